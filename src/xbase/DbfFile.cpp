@@ -1,0 +1,322 @@
+// DbfFile: the record store under the handles. Appends and edits go through
+// the page cache; the header's count is derived from the file size on open, so
+// records written by a process that died before updating the header are kept.
+#include "xbase/DbfFile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+namespace tavrel::xbase {
+
+namespace {
+
+constexpr char kEndMark = '\x1A';
+
+// Files open in this process, by file system and file identity.
+std::map<std::string, std::weak_ptr<DbfFile>>& Registry() {
+  static std::map<std::string, std::weak_ptr<DbfFile>> registry;
+  return registry;
+}
+
+std::string RegistryKey(const FileSystem& fs, const std::string& identity) {
+  return std::to_string(reinterpret_cast<uintptr_t>(&fs)) + "/" + identity;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return out;
+}
+
+std::filesystem::path WithExtension(const std::filesystem::path& path, const char* extension) {
+  std::filesystem::path result = path;
+  result.replace_extension(extension);
+  return result;
+}
+
+}  // namespace
+
+DbfFile::DbfFile(FileSystem& fs, std::filesystem::path path, std::unique_ptr<File> file,
+                 ShareMode mode)
+    : fs_(fs), path_(std::move(path)), file_(std::move(file)), mode_(mode),
+      identity_(RegistryKey(fs, file_->Identity())) {}
+
+DbfFile::~DbfFile() {
+  (void)Flush();
+  (void)file_->Lock(LockKind::kNone);
+  auto& registry = Registry();
+  auto found = registry.find(identity_);
+  if (found != registry.end() && found->second.expired()) registry.erase(found);
+}
+
+Result<std::shared_ptr<DbfFile>> DbfFile::Open(FileSystem& fs, const std::filesystem::path& path,
+                                               ShareMode mode) {
+  auto located = fs.FindIgnoringCase(path);
+  if (!located.ok()) return located.status();
+  auto file = fs.Open(*located, OpenOptions{});
+  if (!file.ok()) return file.status();
+  std::string key = RegistryKey(fs, (*file)->Identity());
+  auto& registry = Registry();
+  if (auto found = registry.find(key); found != registry.end()) {
+    if (auto existing = found->second.lock()) {
+      if (mode == ShareMode::kExclusive || existing->exclusive()) {
+        return Status::Busy(located->filename().string() + ": the table is already open");
+      }
+      return existing;
+    }
+  }
+  TAVREL_RETURN_IF_ERROR((*file)->Lock(mode == ShareMode::kExclusive ? LockKind::kExclusive
+                                                                     : LockKind::kShared));
+  std::shared_ptr<DbfFile> table(new DbfFile(fs, *located, std::move(*file), mode));
+  TAVREL_RETURN_IF_ERROR(table->Load());
+  registry[key] = table;
+  return table;
+}
+
+Status DbfFile::Load() {
+  std::string name = this->name();
+  auto size = file_->Size();
+  if (!size.ok()) return size.status();
+  char prefix[kDbfPrefixSize];
+  auto read = file_->ReadAt(0, sizeof prefix, prefix);
+  if (!read.ok()) return read.status();
+  auto header = ParseDbfPrefix(std::string_view(prefix, *read), name);
+  if (!header.ok()) return header.status();
+  header_ = std::move(*header);
+  if (header_.header_length > *size) {
+    return Status::Corruption(name + ": the header is longer than the file");
+  }
+  std::string bytes(header_.header_length, '\0');
+  auto got = file_->ReadAt(0, bytes.size(), bytes.data());
+  if (!got.ok()) return got.status();
+  TAVREL_RETURN_IF_ERROR(ParseDbfFields(bytes, name, header_));
+  for (size_t i = 0; i < header_.fields.size(); ++i) {
+    field_index_.emplace(UpperAscii(header_.fields[i].name), static_cast<int>(i));
+  }
+  // The records the file really holds; a header that says otherwise was left
+  // by a writer that stopped before updating it.
+  uint64_t by_size = (*size - header_.header_length) / header_.record_length;
+  record_count_ = static_cast<uint32_t>(std::min<uint64_t>(by_size, UINT32_MAX));
+  if (record_count_ != header_.record_count) header_dirty_ = end_dirty_ = true;
+  cache_ = std::make_unique<PageCache>(file_.get(), *size);
+  return OpenMemo();
+}
+
+Status DbfFile::OpenMemo() {
+  MemoFormat format = header_.memo_format();
+  if (format == MemoFormat::kNone) return Status::Ok();
+  const char* first = format == MemoFormat::kFpt ? ".FPT" : ".DBT";
+  const char* second = format == MemoFormat::kFpt ? ".DBT" : ".FPT";
+  auto located = fs_.FindIgnoringCase(WithExtension(path_, first));
+  if (!located.ok()) {
+    located = fs_.FindIgnoringCase(WithExtension(path_, second));
+    if (located.ok()) format = format == MemoFormat::kFpt ? MemoFormat::kDbt : MemoFormat::kFpt;
+  }
+  if (!located.ok()) {
+    return Status::NotFound(name() + ": its memo file " +
+                            WithExtension(path_, first).filename().string() + " is missing");
+  }
+  auto memo = MemoFile::Open(fs_, *located, format, header_.version);
+  if (!memo.ok()) return memo.status();
+  memo_ = std::move(*memo);
+  return Status::Ok();
+}
+
+Status DbfFile::Create(FileSystem& fs, const std::filesystem::path& path,
+                       const std::vector<FieldSpec>& fields) {
+  auto header = MakeDbfHeader(fields);
+  if (!header.ok()) return header.status().WithContext(path.filename().string());
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  header->year = static_cast<uint8_t>(local.tm_year % 256);
+  header->month = static_cast<uint8_t>(local.tm_mon + 1);
+  header->day = static_cast<uint8_t>(local.tm_mday);
+  OpenOptions options;
+  options.create = true;
+  options.truncate = true;
+  options.fallback_to_read_only = false;
+  auto file = fs.Open(path, options);
+  if (!file.ok()) return file.status();
+  std::string bytes = SerializeDbfHeader(*header);
+  bytes.push_back(kEndMark);
+  TAVREL_RETURN_IF_ERROR((*file)->WriteAt(0, bytes));
+  if (header->HasMemoFields()) TAVREL_RETURN_IF_ERROR(MemoFile::Create(fs, WithExtension(path, ".DBT")));
+  return Status::Ok();
+}
+
+int DbfFile::FindField(std::string_view name) const {
+  auto found = field_index_.find(UpperAscii(name));
+  return found == field_index_.end() ? -1 : found->second;
+}
+
+uint64_t DbfFile::RecordOffset(uint32_t record_number) const {
+  return header_.header_length + static_cast<uint64_t>(record_number - 1) * header_.record_length;
+}
+
+Status DbfFile::CheckWritable() const {
+  if (!file_->IsWritable()) return Status::NotSupported(name() + ": the table is read-only");
+  return Status::Ok();
+}
+
+Status DbfFile::ReadRecord(uint32_t record_number, char* dst) {
+  if (record_number == 0 || record_number > record_count_) {
+    return Status::NotFound(name() + ": no record " + std::to_string(record_number));
+  }
+  return cache_->Read(RecordOffset(record_number), header_.record_length, dst);
+}
+
+Result<bool> DbfFile::IsDeleted(uint32_t record_number) {
+  if (record_number == 0 || record_number > record_count_) {
+    return Status::NotFound(name() + ": no record " + std::to_string(record_number));
+  }
+  char flag = ' ';
+  TAVREL_RETURN_IF_ERROR(cache_->Read(RecordOffset(record_number), 1, &flag));
+  return flag == '*';
+}
+
+Status DbfFile::WriteRecord(uint32_t record_number, std::string_view bytes, bool durable) {
+  TAVREL_RETURN_IF_ERROR(CheckWritable());
+  if (record_number == 0 || record_number > record_count_ || bytes.size() != record_length()) {
+    return Status::InvalidArgument(name() + ": no record " + std::to_string(record_number));
+  }
+  TAVREL_RETURN_IF_ERROR(cache_->Write(RecordOffset(record_number), bytes));
+  header_dirty_ = true;
+  return durable ? Flush() : Status::Ok();
+}
+
+Result<uint32_t> DbfFile::AppendRecord(std::string_view bytes, bool durable) {
+  TAVREL_RETURN_IF_ERROR(CheckWritable());
+  if (bytes.size() != record_length()) return Status::InvalidArgument("record has a wrong length");
+  if (record_count_ == UINT32_MAX) return Status::IoError(name() + ": the table is full");
+  uint32_t record_number = record_count_ + 1;
+  TAVREL_RETURN_IF_ERROR(cache_->Write(RecordOffset(record_number), bytes));
+  record_count_ = record_number;
+  header_dirty_ = end_dirty_ = true;
+  ++generation_;
+  if (durable) TAVREL_RETURN_IF_ERROR(Flush());
+  return record_number;
+}
+
+void DbfFile::Stamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  header_.year = static_cast<uint8_t>(local.tm_year % 256);
+  header_.month = static_cast<uint8_t>(local.tm_mon + 1);
+  header_.day = static_cast<uint8_t>(local.tm_mday);
+  header_.record_count = record_count_;
+}
+
+Status DbfFile::WriteEnd() {
+  uint64_t end = RecordOffset(record_count_ + 1);
+  TAVREL_RETURN_IF_ERROR(cache_->Write(end, std::string_view(&kEndMark, 1)));
+  if (cache_->size() > end + 1) TAVREL_RETURN_IF_ERROR(cache_->Truncate(end + 1));
+  end_dirty_ = false;
+  return Status::Ok();
+}
+
+Status DbfFile::Flush() {
+  if (!file_->IsWritable()) return Status::Ok();
+  if (!header_dirty_ && !end_dirty_ && !cache_->HasPendingWrites()) return Status::Ok();
+  if (end_dirty_) TAVREL_RETURN_IF_ERROR(WriteEnd());
+  // Records first, then the header that counts them.
+  TAVREL_RETURN_IF_ERROR(cache_->Flush());
+  if (header_dirty_) {
+    Stamp();
+    TAVREL_RETURN_IF_ERROR(cache_->Write(1, SerializeDbfCountAndDate(header_)));
+    TAVREL_RETURN_IF_ERROR(cache_->Flush());
+    header_dirty_ = false;
+  }
+  return Status::Ok();
+}
+
+Status DbfFile::Reload() {
+  TAVREL_RETURN_IF_ERROR(Flush());
+  TAVREL_RETURN_IF_ERROR(cache_->DropCleanPages());
+  uint64_t size = cache_->size();
+  uint64_t by_size =
+      size > header_.header_length ? (size - header_.header_length) / header_.record_length : 0;
+  uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(by_size, UINT32_MAX));
+  if (count != record_count_) ++generation_;
+  record_count_ = count;
+  return Status::Ok();
+}
+
+Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
+  TAVREL_RETURN_IF_ERROR(CheckWritable());
+  if (!exclusive()) return Status::Busy(name() + ": packing needs exclusive use");
+  TAVREL_RETURN_IF_ERROR(Flush());
+  std::filesystem::path temporary = path_;
+  temporary += ".pack";
+  OpenOptions options;
+  options.create = true;
+  options.truncate = true;
+  options.fallback_to_read_only = false;
+  auto out = fs_.Open(temporary, options);
+  if (!out.ok()) return out.status();
+  DbfHeader packed = header_;
+  std::string record(header_.record_length, ' ');
+  std::string body;
+  uint32_t kept = 0;
+  if (renumber) renumber->assign(record_count_ + 1, 0);
+  for (uint32_t n = 1; n <= record_count_; ++n) {
+    TAVREL_RETURN_IF_ERROR(ReadRecord(n, record.data()));
+    if (record[0] == '*') continue;
+    body += record;
+    ++kept;
+    if (renumber) (*renumber)[n] = kept;
+  }
+  body.push_back(kEndMark);
+  packed.record_count = kept;
+  std::string header_bytes(header_.header_length, '\0');
+  TAVREL_RETURN_IF_ERROR(cache_->Read(0, header_bytes.size(), header_bytes.data()));
+  std::string count_and_date = SerializeDbfCountAndDate(packed);
+  std::memcpy(header_bytes.data() + 1, count_and_date.data(), count_and_date.size());
+  Status written = (*out)->WriteAt(0, header_bytes + body);
+  if (written.ok()) written = (*out)->Sync();
+  if (!written.ok()) {
+    out->reset();
+    (void)fs_.Remove(temporary);
+    return written;
+  }
+  // Take the lock on the new file before it replaces the old one, so no one
+  // can open it in between.
+  TAVREL_RETURN_IF_ERROR((*out)->Lock(LockKind::kExclusive));
+  TAVREL_RETURN_IF_ERROR(fs_.Rename(temporary, path_));
+  auto& registry = Registry();
+  registry.erase(identity_);
+  (void)file_->Lock(LockKind::kNone);
+  file_ = std::move(*out);
+  cache_ = std::make_unique<PageCache>(file_.get(), header_bytes.size() + body.size());
+  header_.record_count = kept;
+  record_count_ = kept;
+  identity_ = RegistryKey(fs_, file_->Identity());
+  registry[identity_] = weak_from_this();
+  header_dirty_ = end_dirty_ = false;
+  ++generation_;
+  return Status::Ok();
+}
+
+Status DbfFile::Zap() {
+  TAVREL_RETURN_IF_ERROR(CheckWritable());
+  if (!exclusive()) TAVREL_RETURN_IF_ERROR(file_->Lock(LockKind::kExclusive));
+  Status status = cache_->Truncate(header_.header_length);
+  record_count_ = 0;
+  header_dirty_ = end_dirty_ = true;
+  ++generation_;
+  if (status.ok()) status = Flush();
+  if (status.ok() && memo_ && memo_->IsWritable()) status = memo_->Zap();
+  if (!exclusive()) {
+    Status relock = file_->Lock(LockKind::kShared);
+    if (status.ok()) status = relock;
+  }
+  return status;
+}
+
+}  // namespace tavrel::xbase

@@ -1,0 +1,101 @@
+// DbfFile: one open table file in this process — its header, record bytes,
+// memo file and lock — shared by every Table handle on that file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "xbase/DbfHeader.h"
+#include "xbase/File.h"
+#include "xbase/MemoFile.h"
+#include "xbase/PageCache.h"
+
+namespace tavrel::xbase {
+
+enum class ShareMode { kShared, kExclusive };
+
+class DbfFile : public std::enable_shared_from_this<DbfFile> {
+ public:
+  // Opens `path` (its memo file is found beside it without regard to letter
+  // case). A second open of the same file in this process returns the same
+  // object when both opens are shared; an exclusive open fails with Busy while
+  // the file is open anywhere else, in this process or another.
+  static Result<std::shared_ptr<DbfFile>> Open(FileSystem& fs, const std::filesystem::path& path,
+                                               ShareMode mode);
+
+  // Creates a new, empty table (and its memo file when it has memo fields),
+  // replacing any file of that name.
+  static Status Create(FileSystem& fs, const std::filesystem::path& path,
+                       const std::vector<FieldSpec>& fields);
+
+  ~DbfFile();
+  DbfFile(const DbfFile&) = delete;
+  DbfFile& operator=(const DbfFile&) = delete;
+
+  const DbfHeader& header() const { return header_; }
+  const std::filesystem::path& path() const { return path_; }
+  std::string name() const { return path_.filename().string(); }
+  uint32_t record_count() const { return record_count_; }
+  uint32_t record_length() const { return header_.record_length; }
+  bool exclusive() const { return mode_ == ShareMode::kExclusive; }
+  bool writable() const { return file_->IsWritable(); }
+  MemoFile* memo() { return memo_.get(); }
+
+  // The field's position, or -1; names compare without regard to ASCII case.
+  int FindField(std::string_view name) const;
+
+  // Copies record `record_number` (1-based, at most record_count()) into `dst`.
+  Status ReadRecord(uint32_t record_number, char* dst);
+  // Whether the record carries the deletion mark.
+  Result<bool> IsDeleted(uint32_t record_number);
+  // Replaces a record's bytes. With `durable` the change reaches the operating
+  // system before returning, so a process killed afterwards keeps it.
+  Status WriteRecord(uint32_t record_number, std::string_view bytes, bool durable);
+  // Adds a record at the end and returns its number.
+  Result<uint32_t> AppendRecord(std::string_view bytes, bool durable);
+  // Writes everything pending: records, the end mark and the header's count
+  // and date.
+  Status Flush();
+  // Reads the file again as another process may have left it.
+  Status Reload();
+
+  // Rewrites the table without its deleted records. Needs exclusive use.
+  // `renumber[old]` receives the new number of each kept record (0 if dropped).
+  Status Pack(std::vector<uint32_t>* renumber);
+  // Removes every record. Shared use is taken exclusively for the moment;
+  // Busy when another process has the file open.
+  Status Zap();
+
+  // Counts changes to the set of records (appends, pack, zap), so a handle can
+  // tell that its position may be stale.
+  uint64_t generation() const { return generation_; }
+
+ private:
+  DbfFile(FileSystem& fs, std::filesystem::path path, std::unique_ptr<File> file, ShareMode mode);
+  Status Load();
+  Status OpenMemo();
+  Status CheckWritable() const;
+  uint64_t RecordOffset(uint32_t record_number) const;
+  Status WriteEnd();
+  void Stamp();
+
+  FileSystem& fs_;
+  std::filesystem::path path_;
+  std::unique_ptr<File> file_;
+  ShareMode mode_;
+  std::string identity_;
+  DbfHeader header_;
+  uint32_t record_count_ = 0;
+  std::unique_ptr<PageCache> cache_;
+  std::unique_ptr<MemoFile> memo_;
+  std::unordered_map<std::string, int> field_index_;  // upper-case name → position
+  bool header_dirty_ = false;
+  bool end_dirty_ = false;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace tavrel::xbase

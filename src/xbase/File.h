@@ -1,0 +1,67 @@
+// File and FileSystem: the one seam through which the engine touches storage.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "xbase/Result.h"
+#include "xbase/Status.h"
+
+namespace tavrel::xbase {
+
+enum class LockKind { kNone, kShared, kExclusive };
+
+// An open file addressed by byte offsets. Not thread-safe; the engine runs on
+// one thread.
+class File {
+ public:
+  virtual ~File() = default;
+
+  // Reads up to `length` bytes at `offset` into `dst`; returns how many were
+  // read (fewer only at the end of the file).
+  virtual Result<size_t> ReadAt(uint64_t offset, size_t length, char* dst) = 0;
+  // Writes all of `data` at `offset`, extending the file when needed.
+  virtual Status WriteAt(uint64_t offset, std::string_view data) = 0;
+  virtual Result<uint64_t> Size() = 0;
+  virtual Status Truncate(uint64_t size) = 0;
+  virtual Status Sync() = 0;
+  // Takes, changes or drops this handle's advisory lock without waiting;
+  // Busy when another handle (in this process or another) holds a
+  // conflicting one.
+  virtual Status Lock(LockKind kind) = 0;
+  // A key that is equal for two handles on the same file.
+  virtual std::string Identity() const = 0;
+  virtual bool IsWritable() const = 0;
+};
+
+struct OpenOptions {
+  bool write = true;         // open for reading and writing
+  bool create = false;       // create the file when missing
+  bool truncate = false;     // empty the file on open
+  bool fallback_to_read_only = true;  // a file we may not write opens read-only
+};
+
+// Creates files and names in directories. Default() is the operating system;
+// tests substitute in-memory and failing implementations.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  virtual Result<std::unique_ptr<File>> Open(const std::filesystem::path& path,
+                                             const OpenOptions& options) = 0;
+  virtual bool Exists(const std::filesystem::path& path) = 0;
+  virtual Status Remove(const std::filesystem::path& path) = 0;
+  // Replaces `to` with `from` in one step.
+  virtual Status Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // The existing file in `path`'s directory whose name equals `path`'s name
+  // without regard to ASCII letter case; NotFound when there is none.
+  virtual Result<std::filesystem::path> FindIgnoringCase(const std::filesystem::path& path) = 0;
+
+  static FileSystem* Default();
+};
+
+}  // namespace tavrel::xbase

@@ -1,0 +1,210 @@
+// NumericText: a fast exact path for the common short decimals, with the
+// standard library's correctly rounded conversions as the fallback.
+#include "xbase/NumericText.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace tavrel::xbase {
+
+namespace {
+
+constexpr std::array<double, 23> kPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+constexpr uint64_t kMaxExactMantissa = uint64_t{1} << 53;
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\0'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  size_t begin = 0;
+  while (begin < text.size() && IsBlankByte(text[begin])) ++begin;
+  size_t end = text.size();
+  while (end > begin && IsBlankByte(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+// The longest prefix of `text` that has the shape of a number:
+// [sign] digits [. digits] [e [sign] digits], with at least one digit.
+size_t NumberPrefixLength(std::string_view text) {
+  size_t i = 0;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  size_t digits = 0;
+  while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
+    size_t exponent_digits = 0;
+    while (j < text.size() && IsDigit(text[j])) ++j, ++exponent_digits;
+    if (exponent_digits > 0) i = j;
+  }
+  return i;
+}
+
+double ParseSlow(std::string_view number) {
+  // from_chars rejects a leading '+'.
+  if (!number.empty() && number[0] == '+') number.remove_prefix(1);
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: keep the sign and the magnitude's side.
+    bool negative = !number.empty() && number[0] == '-';
+    bool tiny = number.find_first_of("eE") != std::string_view::npos &&
+                number.find("e-") != std::string_view::npos;
+    if (tiny) return 0.0;
+    return negative ? -HUGE_VAL : HUGE_VAL;
+  }
+  (void)ptr;
+  return value;
+}
+
+}  // namespace
+
+double ParseNumericText(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.empty() || text[0] == '*') return 0.0;
+  size_t length = NumberPrefixLength(text);
+  if (length == 0) return 0.0;
+  std::string_view number = text.substr(0, length);
+
+  // Fast path: a plain decimal with at most 19 digits and no exponent.
+  size_t i = 0;
+  bool negative = false;
+  if (number[i] == '-' || number[i] == '+') negative = number[i++] == '-';
+  uint64_t mantissa = 0;
+  int digits = 0;
+  int fraction_digits = 0;
+  bool in_fraction = false;
+  for (; i < number.size(); ++i) {
+    char c = number[i];
+    if (c == '.') {
+      in_fraction = true;
+      continue;
+    }
+    if (!IsDigit(c)) return ParseSlow(number);  // an exponent
+    if (digits == 19) return ParseSlow(number);
+    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    if (mantissa != 0) ++digits;
+    if (in_fraction) ++fraction_digits;
+  }
+  if (mantissa > kMaxExactMantissa || fraction_digits > 22) return ParseSlow(number);
+  // Both operands are exact, so one division is correctly rounded.
+  double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+  return negative ? -value : value;
+}
+
+bool IsNumericText(std::string_view text) {
+  text = TrimBlanks(text);
+  return !text.empty() && NumberPrefixLength(text) == text.size();
+}
+
+namespace {
+
+// Digits of |value| rounded half away from zero to `decimals` places, written
+// as a plain decimal with no sign into `digits`; returns its length.
+size_t RoundedMagnitudeText(double magnitude, int decimals, char* digits, size_t capacity) {
+  // Fast path: the scaled value is an exactly representable integer range and
+  // not near a tie, so the double product decides the rounding correctly.
+  if (decimals <= 15) {
+    double scaled = magnitude * kPowersOfTen[static_cast<size_t>(decimals)];
+    if (scaled < 1.0e15) {
+      double whole = std::floor(scaled);
+      double fraction = scaled - whole;
+      // The product and the binary value may each be off by half a unit in
+      // the last place; near a tie only the decimal form can decide.
+      double tolerance = 1e-6 + scaled * 4.0e-16;
+      if (std::fabs(fraction - 0.5) > tolerance) {
+        auto units = static_cast<uint64_t>(fraction > 0.5 ? whole + 1 : whole);
+        char buffer[32];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, units);
+        (void)ec;
+        size_t count = static_cast<size_t>(end - buffer);
+        size_t integer_count = count > static_cast<size_t>(decimals) ? count - decimals : 0;
+        size_t out = 0;
+        if (integer_count == 0) digits[out++] = '0';
+        for (size_t k = 0; k < integer_count; ++k) digits[out++] = buffer[k];
+        if (decimals > 0) {
+          digits[out++] = '.';
+          size_t leading_zeros = static_cast<size_t>(decimals) - (count - integer_count);
+          for (size_t k = 0; k < leading_zeros; ++k) digits[out++] = '0';
+          for (size_t k = integer_count; k < count; ++k) digits[out++] = buffer[k];
+        }
+        return out;
+      }
+    }
+  }
+  // Slow path: round the shortest decimal form as text.
+  char buffer[512];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed);
+  if (ec != std::errc()) return 0;
+  std::string_view shortest(buffer, static_cast<size_t>(end - buffer));
+  size_t point = shortest.find('.');
+  std::string integer(shortest.substr(0, point));
+  std::string fraction = point == std::string_view::npos ? "" : std::string(shortest.substr(point + 1));
+  bool round_up = fraction.size() > static_cast<size_t>(decimals) &&
+                  fraction[static_cast<size_t>(decimals)] >= '5';
+  fraction.resize(static_cast<size_t>(decimals), '0');
+  std::string all = integer + fraction;
+  if (round_up) {
+    size_t k = all.size();
+    while (k > 0) {
+      --k;
+      if (all[k] == '9') {
+        all[k] = '0';
+      } else {
+        ++all[k];
+        break;
+      }
+      if (k == 0) all.insert(all.begin(), '1');
+    }
+  }
+  size_t integer_count = all.size() - static_cast<size_t>(decimals);
+  std::string text = all.substr(0, integer_count);
+  if (decimals > 0) text += "." + all.substr(integer_count);
+  if (text.size() > capacity) return 0;
+  std::memcpy(digits, text.data(), text.size());
+  return text.size();
+}
+
+bool IsAllZero(const char* digits, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (digits[i] != '0' && digits[i] != '.') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Status FormatNumericText(double value, int width, int decimals, char* out) {
+  if (width <= 0 || decimals < 0 || decimals >= width + 1) {
+    return Status::InvalidArgument("numeric field has an impossible width or decimals");
+  }
+  if (!std::isfinite(value)) return Status::InvalidArgument("value is not a finite number");
+  char digits[512];
+  size_t length = RoundedMagnitudeText(std::fabs(value), decimals, digits, sizeof digits);
+  if (length == 0) return Status::InvalidArgument("value does not fit the field");
+  bool negative = std::signbit(value) && !IsAllZero(digits, length);
+  size_t total = length + (negative ? 1 : 0);
+  if (total > static_cast<size_t>(width)) {
+    return Status::InvalidArgument("value " + std::to_string(value) + " does not fit N(" +
+                                   std::to_string(width) + "," + std::to_string(decimals) + ")");
+  }
+  size_t pad = static_cast<size_t>(width) - total;
+  std::memset(out, ' ', pad);
+  if (negative) out[pad] = '-';
+  std::memcpy(out + pad + (negative ? 1 : 0), digits, length);
+  return Status::Ok();
+}
+
+}  // namespace tavrel::xbase

@@ -1,0 +1,131 @@
+// PageCache: pages load on first use; when the cache is full it flushes and
+// forgets everything but the page in use, which keeps the bookkeeping trivial
+// and costs only a re-read on long scans of very large files.
+#include "xbase/PageCache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavrel::xbase {
+
+PageCache::PageCache(File* file, uint64_t file_size, size_t max_bytes)
+    : file_(file), size_(file_size), max_pages_(std::max<size_t>(4, max_bytes / kPageSize)) {}
+
+Result<PageCache::Page*> PageCache::Load(uint64_t page_number) {
+  if (page_number == last_page_number_) return last_page_;
+  auto found = pages_.find(page_number);
+  if (found == pages_.end()) {
+    EvictIfFull(page_number);
+    Page page;
+    page.bytes = std::make_unique<char[]>(kPageSize);
+    uint64_t start = page_number * kPageSize;
+    if (start < size_) {
+      size_t want = static_cast<size_t>(std::min<uint64_t>(kPageSize, size_ - start));
+      auto read = file_->ReadAt(start, want, page.bytes.get());
+      if (!read.ok()) return read.status();
+      // Bytes the file lacks (it shrank under us) read as blanks.
+      std::memset(page.bytes.get() + *read, ' ', want - *read);
+      page.valid = want;
+    }
+    found = pages_.emplace(page_number, std::move(page)).first;
+  }
+  last_page_number_ = page_number;
+  last_page_ = &found->second;
+  return last_page_;
+}
+
+void PageCache::EvictIfFull(uint64_t keep) {
+  if (pages_.size() < max_pages_) return;
+  if (!Flush().ok()) return;  // keep everything; the error surfaces on the next flush
+  for (auto it = pages_.begin(); it != pages_.end();) {
+    it = it->first == keep ? std::next(it) : pages_.erase(it);
+  }
+  last_page_number_ = UINT64_MAX;
+  last_page_ = nullptr;
+}
+
+Status PageCache::Read(uint64_t offset, size_t length, char* dst) {
+  while (length > 0) {
+    uint64_t page_number = offset / kPageSize;
+    size_t in_page = static_cast<size_t>(offset % kPageSize);
+    size_t take = std::min(length, kPageSize - in_page);
+    auto page = Load(page_number);
+    if (!page.ok()) return page.status();
+    std::memcpy(dst, (*page)->bytes.get() + in_page, take);
+    dst += take;
+    offset += take;
+    length -= take;
+  }
+  return Status::Ok();
+}
+
+Status PageCache::Write(uint64_t offset, std::string_view data) {
+  while (!data.empty()) {
+    uint64_t page_number = offset / kPageSize;
+    size_t in_page = static_cast<size_t>(offset % kPageSize);
+    size_t take = std::min(data.size(), kPageSize - in_page);
+    auto loaded = Load(page_number);
+    if (!loaded.ok()) return loaded.status();
+    Page& page = **loaded;
+    std::memcpy(page.bytes.get() + in_page, data.data(), take);
+    if (page.dirty_begin == page.dirty_end) {
+      page.dirty_begin = in_page;
+      page.dirty_end = in_page + take;
+      dirty_pages_.push_back(page_number);
+    } else {
+      page.dirty_begin = std::min(page.dirty_begin, in_page);
+      page.dirty_end = std::max(page.dirty_end, in_page + take);
+    }
+    page.valid = std::max(page.valid, in_page + take);
+    offset += take;
+    size_ = std::max(size_, offset);
+    data.remove_prefix(take);
+  }
+  return Status::Ok();
+}
+
+Status PageCache::FlushPage(uint64_t page_number, Page& page) {
+  if (page.dirty_begin == page.dirty_end) return Status::Ok();
+  std::string_view bytes(page.bytes.get() + page.dirty_begin, page.dirty_end - page.dirty_begin);
+  TAVREL_RETURN_IF_ERROR(file_->WriteAt(page_number * kPageSize + page.dirty_begin, bytes));
+  page.dirty_begin = page.dirty_end = 0;
+  return Status::Ok();
+}
+
+Status PageCache::Flush() {
+  std::sort(dirty_pages_.begin(), dirty_pages_.end());
+  dirty_pages_.erase(std::unique(dirty_pages_.begin(), dirty_pages_.end()), dirty_pages_.end());
+  size_t done = 0;
+  Status status;
+  for (; done < dirty_pages_.size(); ++done) {
+    auto it = pages_.find(dirty_pages_[done]);
+    if (it == pages_.end()) continue;
+    status = FlushPage(it->first, it->second);
+    if (!status.ok()) break;
+  }
+  dirty_pages_.erase(dirty_pages_.begin(), dirty_pages_.begin() + static_cast<long>(done));
+  return status;
+}
+
+Status PageCache::DropCleanPages() {
+  TAVREL_RETURN_IF_ERROR(Flush());
+  pages_.clear();
+  last_page_number_ = UINT64_MAX;
+  last_page_ = nullptr;
+  auto size = file_->Size();
+  if (!size.ok()) return size.status();
+  size_ = *size;
+  return Status::Ok();
+}
+
+Status PageCache::Truncate(uint64_t size) {
+  TAVREL_RETURN_IF_ERROR(Flush());
+  TAVREL_RETURN_IF_ERROR(file_->Truncate(size));
+  pages_.clear();
+  last_page_number_ = UINT64_MAX;
+  last_page_ = nullptr;
+  size_ = size;
+  return Status::Ok();
+}
+
+}  // namespace tavrel::xbase

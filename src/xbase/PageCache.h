@@ -1,0 +1,62 @@
+// PageCache: fixed-size pages of one file held in memory, shared by every
+// handle on that file in this process, so a change posted through one handle is
+// what the next fetch through another reads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "xbase/File.h"
+
+namespace tavrel::xbase {
+
+class PageCache {
+ public:
+  static constexpr size_t kPageSize = 64 * 1024;
+
+  // `file` must outlive the cache. At most `max_bytes` of clean pages are kept.
+  PageCache(File* file, uint64_t file_size, size_t max_bytes = 64u << 20);
+
+  // Copies `length` bytes at `offset` into `dst`. The range must lie inside
+  // the file's logical size (callers check against the record count).
+  Status Read(uint64_t offset, size_t length, char* dst);
+  // Changes bytes in the cache and marks them for writing; the logical size
+  // grows when the range ends past it. Nothing reaches the file until Flush.
+  Status Write(uint64_t offset, std::string_view data);
+  // Writes every changed byte to the file, in file order.
+  Status Flush();
+  // Forgets clean pages so that the next reads see the file as another
+  // process may have changed it. Changed pages are flushed first.
+  Status DropCleanPages();
+  // Cuts the file and the cache to `size` bytes.
+  Status Truncate(uint64_t size);
+
+  uint64_t size() const { return size_; }
+  bool HasPendingWrites() const { return !dirty_pages_.empty(); }
+  void SetFile(File* file) { file_ = file; }
+
+ private:
+  struct Page {
+    std::unique_ptr<char[]> bytes;
+    size_t valid = 0;        // bytes of the page that hold file data
+    size_t dirty_begin = 0;  // changed range, empty when begin == end
+    size_t dirty_end = 0;
+  };
+
+  Result<Page*> Load(uint64_t page_number);
+  Status FlushPage(uint64_t page_number, Page& page);
+  void EvictIfFull(uint64_t keep);
+
+  File* file_;
+  uint64_t size_;  // logical size: the file plus what is still in the cache
+  size_t max_pages_;
+  std::unordered_map<uint64_t, Page> pages_;
+  std::vector<uint64_t> dirty_pages_;
+  uint64_t last_page_number_ = UINT64_MAX;
+  Page* last_page_ = nullptr;
+};
+
+}  // namespace tavrel::xbase

@@ -1,0 +1,770 @@
+// Table: the cursor and edit state machine over a DbfFile.
+#include "xbase/Table.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "xbase/Cp949.h"
+#include "xbase/NumericText.h"
+#include "xbase/PosixFileSystem.h"
+
+namespace tavrel::xbase {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\0'; }
+
+std::string_view TrimRight(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  return text.substr(0, end);
+}
+
+std::string_view TrimBoth(std::string_view text) {
+  text = TrimRight(text);
+  size_t begin = 0;
+  while (begin < text.size() && IsBlank(text[begin])) ++begin;
+  return text.substr(begin);
+}
+
+std::string ShortestText(double value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (ec != std::errc()) return "0";
+  return std::string(buffer, end);
+}
+
+uint32_t ReadLe32(const char* p) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return v;
+}
+
+int64_t ReadLe64(const char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return static_cast<int64_t>(v);
+}
+
+// The block number of a memo field: ten text digits, or four binary bytes.
+uint32_t MemoBlock(const FieldInfo& field, std::string_view bytes) {
+  if (field.kind == FieldKind::kBinaryMemo) return ReadLe32(bytes.data());
+  double block = ParseNumericText(bytes);
+  return block > 0 && block < 4294967296.0 ? static_cast<uint32_t>(block) : 0;
+}
+
+bool IsNumberKind(FieldKind kind) {
+  return kind == FieldKind::kNumber || kind == FieldKind::kInteger ||
+         kind == FieldKind::kBinaryInteger || kind == FieldKind::kDouble ||
+         kind == FieldKind::kCurrency;
+}
+
+bool IsMemoKind(FieldKind kind) {
+  return kind == FieldKind::kMemo || kind == FieldKind::kBinaryMemo;
+}
+
+}  // namespace
+
+Table::Table() : Table(*FileSystem::Default()) {}
+Table::Table(FileSystem& fs) : fs_(fs) {}
+Table::~Table() {
+  // The owner's handlers may refer to things already gone.
+  on_calc_fields_ = nullptr;
+  on_field_change_ = nullptr;
+  on_state_change_ = nullptr;
+  after_delete_ = nullptr;
+  on_data_event_ = nullptr;
+  Close();
+}
+
+// --- Opening -----------------------------------------------------------------
+
+Status Table::AddCalculatedField(const CalculatedField& field) {
+  if (IsActive()) return Status::InvalidArgument("calculated fields are declared before opening");
+  if (field.kind != FieldKind::kText && field.kind != FieldKind::kNumber &&
+      field.kind != FieldKind::kInteger) {
+    return Status::InvalidArgument("a calculated field is text or a number");
+  }
+  calculated_specs_.push_back(field);
+  return Status::Ok();
+}
+
+Status Table::Open(const std::filesystem::path& path, ShareMode mode) {
+  if (IsActive()) Close();
+  auto file = DbfFile::Open(fs_, path, mode);
+  if (!file.ok()) return file.status();
+  file_ = std::move(*file);
+  fields_ = file_->header().fields;
+  stored_field_count_ = static_cast<int>(fields_.size());
+  for (const CalculatedField& spec : calculated_specs_) {
+    FieldInfo field;
+    field.name = spec.name;
+    field.type = spec.kind == FieldKind::kText ? 'C' : 'N';
+    field.kind = spec.kind;
+    field.length = static_cast<uint32_t>(spec.width);
+    field.decimals = static_cast<uint8_t>(spec.decimals);
+    fields_.push_back(field);
+  }
+  calculated_values_.assign(calculated_specs_.size(), CalculatedValue{});
+  read_only_.assign(fields_.size(), 0);
+  for (int i = 0; i < stored_field_count_; ++i) read_only_[i] = !fields_[i].IsWritable();
+  memo_values_.assign(fields_.size(), std::nullopt);
+  memo_changed_.assign(fields_.size(), false);
+  buffer_.assign(file_->record_length(), ' ');
+  state_ = TableState::kBrowse;
+  Status status = First();
+  if (!status.ok()) {
+    Close();
+    return status;
+  }
+  if (on_state_change_) on_state_change_(*this);
+  return Status::Ok();
+}
+
+void Table::Close() {
+  if (!IsActive()) return;
+  if (state_ == TableState::kEdit || state_ == TableState::kInsert) (void)Post();
+  (void)file_->Flush();
+  file_.reset();
+  fields_.clear();
+  record_number_ = 0;
+  eof_ = bof_ = true;
+  bulk_ = false;
+  SetState(TableState::kInactive);
+}
+
+std::filesystem::path Table::path() const { return file_ ? file_->path() : std::filesystem::path(); }
+
+Status Table::CheckActive() const {
+  if (!IsActive()) return Status::InvalidArgument("the table is not open");
+  return Status::Ok();
+}
+
+// Leaves edit or insert state by posting, as a move of the cursor does.
+Status Table::CheckBrowseMode() {
+  TAVREL_RETURN_IF_ERROR(CheckActive());
+  if (state_ == TableState::kEdit || state_ == TableState::kInsert) return Post();
+  return Status::Ok();
+}
+
+void Table::SetState(TableState state) {
+  if (state_ == state) return;
+  state_ = state;
+  if (on_state_change_) on_state_change_(*this);
+}
+
+void Table::Notify(DataEvent event) {
+  if (controls_disabled_ == 0 && on_data_event_) on_data_event_(*this, event);
+}
+
+// --- Fetching ------------------------------------------------------------------
+
+void Table::ClearBuffer() {
+  buffer_.assign(file_->record_length(), ' ');
+  for (auto& memo : memo_values_) memo.reset();
+  std::fill(memo_changed_.begin(), memo_changed_.end(), false);
+}
+
+Status Table::Fetch(uint32_t record_number) {
+  TAVREL_RETURN_IF_ERROR(file_->ReadRecord(record_number, buffer_.data()));
+  record_number_ = record_number;
+  for (auto& memo : memo_values_) memo.reset();
+  std::fill(memo_changed_.begin(), memo_changed_.end(), false);
+  RunCalculatedFields();
+  Notify(DataEvent::kScrolled);
+  return Status::Ok();
+}
+
+void Table::RunCalculatedFields() {
+  for (auto& value : calculated_values_) value = CalculatedValue{};
+  if (!on_calc_fields_ || calculated_values_.empty()) return;
+  TableState saved = state_;
+  state_ = TableState::kCalcFields;
+  on_calc_fields_(*this);
+  state_ = saved;
+}
+
+Result<uint32_t> Table::NextVisible(uint32_t after) {
+  uint32_t count = file_->record_count();
+  for (uint32_t n = after + 1; n <= count; ++n) {
+    auto deleted = file_->IsDeleted(n);
+    if (!deleted.ok()) return deleted.status();
+    if (!*deleted) return n;
+  }
+  return 0u;
+}
+
+Result<uint32_t> Table::PriorVisible(uint32_t before) {
+  uint32_t n = std::min(before, file_->record_count() + 1);
+  while (n > 1) {
+    --n;
+    auto deleted = file_->IsDeleted(n);
+    if (!deleted.ok()) return deleted.status();
+    if (!*deleted) return n;
+  }
+  return 0u;
+}
+
+// No current record: after the last one.
+Status Table::GoPastEnd() {
+  ClearBuffer();
+  record_number_ = 0;
+  eof_ = true;
+  bof_ = false;
+  RunCalculatedFields();
+  Notify(DataEvent::kScrolled);
+  return Status::Ok();
+}
+
+// --- Navigation ------------------------------------------------------------
+
+Status Table::First() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  auto first = NextVisible(0);
+  if (!first.ok()) return first.status();
+  if (*first == 0) {
+    TAVREL_RETURN_IF_ERROR(GoPastEnd());
+    bof_ = true;
+    return Status::Ok();
+  }
+  TAVREL_RETURN_IF_ERROR(Fetch(*first));
+  bof_ = true;
+  eof_ = false;
+  return Status::Ok();
+}
+
+Status Table::Last() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  auto last = PriorVisible(file_->record_count() + 1);
+  if (!last.ok()) return last.status();
+  if (*last == 0) {
+    TAVREL_RETURN_IF_ERROR(GoPastEnd());
+    bof_ = true;
+    return Status::Ok();
+  }
+  TAVREL_RETURN_IF_ERROR(Fetch(*last));
+  bof_ = false;
+  eof_ = true;
+  return Status::Ok();
+}
+
+Status Table::Next() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  if (record_number_ == 0) {
+    eof_ = true;
+    return Status::Ok();
+  }
+  auto next = NextVisible(record_number_);
+  if (!next.ok()) return next.status();
+  if (*next == 0) {
+    eof_ = true;
+    return Status::Ok();
+  }
+  TAVREL_RETURN_IF_ERROR(Fetch(*next));
+  bof_ = eof_ = false;
+  return Status::Ok();
+}
+
+Status Table::Prior() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  uint32_t from = record_number_ == 0 ? file_->record_count() + 1 : record_number_;
+  auto prior = PriorVisible(from);
+  if (!prior.ok()) return prior.status();
+  if (*prior == 0) {
+    bof_ = true;
+    return Status::Ok();
+  }
+  TAVREL_RETURN_IF_ERROR(Fetch(*prior));
+  bof_ = eof_ = false;
+  return Status::Ok();
+}
+
+Status Table::Skip(int64_t count) {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  if (count == 0) return Refresh();
+  for (; count > 0 && !eof_; --count) TAVREL_RETURN_IF_ERROR(Next());
+  for (; count < 0 && !bof_; ++count) TAVREL_RETURN_IF_ERROR(Prior());
+  return Status::Ok();
+}
+
+Status Table::SetRecNo(uint32_t number) {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  if (number == 0 || number > file_->record_count()) {
+    return Status::NotFound(file_->name() + ": no record " + std::to_string(number));
+  }
+  auto deleted = file_->IsDeleted(number);
+  if (!deleted.ok()) return deleted.status();
+  if (*deleted) return Status::NotFound(file_->name() + ": record " + std::to_string(number) + " is deleted");
+  TAVREL_RETURN_IF_ERROR(Fetch(number));
+  bof_ = eof_ = false;
+  return Status::Ok();
+}
+
+uint32_t Table::PhysicalRecordCount() const { return file_ ? file_->record_count() : 0; }
+
+Result<uint32_t> Table::VisibleRecordCount() {
+  TAVREL_RETURN_IF_ERROR(CheckActive());
+  uint32_t visible = 0;
+  for (uint32_t n = 1; n <= file_->record_count(); ++n) {
+    auto deleted = file_->IsDeleted(n);
+    if (!deleted.ok()) return deleted.status();
+    if (!*deleted) ++visible;
+  }
+  return visible;
+}
+
+bool Table::IsEmpty() {
+  if (!IsActive()) return true;
+  auto first = NextVisible(0);
+  return !first.ok() || *first == 0;
+}
+
+// --- Editing -----------------------------------------------------------------
+
+Status Table::Edit() {
+  TAVREL_RETURN_IF_ERROR(CheckActive());
+  if (state_ == TableState::kEdit || state_ == TableState::kInsert) return Status::Ok();
+  if (IsReadOnly()) return Status::NotSupported(file_->name() + ": the table is read-only");
+  if (record_number_ == 0) {
+    if (IsEmpty()) return Insert();
+    return Status::NotFound(file_->name() + ": there is no current record to edit");
+  }
+  // Start from what the file holds now: another handle may have posted.
+  TAVREL_RETURN_IF_ERROR(file_->ReadRecord(record_number_, buffer_.data()));
+  SetState(TableState::kEdit);
+  RunCalculatedFields();
+  return Status::Ok();
+}
+
+Status Table::Insert() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  if (IsReadOnly()) return Status::NotSupported(file_->name() + ": the table is read-only");
+  record_before_insert_ = record_number_;
+  ClearBuffer();
+  SetState(TableState::kInsert);
+  RunCalculatedFields();
+  Notify(DataEvent::kRecordChanged);
+  return Status::Ok();
+}
+
+Status Table::WritePendingMemos() {
+  for (int i = 0; i < stored_field_count_; ++i) {
+    if (!memo_changed_[i]) continue;
+    MemoFile* memo = file_->memo();
+    if (!memo) return Status::NotSupported(file_->name() + ": the table has no memo file");
+    auto block = memo->Write(*memo_values_[i]);
+    if (!block.ok()) return block.status().WithContext(file_->name());
+    const FieldInfo& field = fields_[i];
+    char* out = buffer_.data() + field.offset;
+    if (*block == 0) {
+      std::memset(out, ' ', field.length);
+    } else {
+      TAVREL_RETURN_IF_ERROR(FormatNumericText(*block, static_cast<int>(field.length), 0, out));
+    }
+    memo_changed_[i] = false;
+  }
+  return Status::Ok();
+}
+
+Status Table::Post() {
+  TAVREL_RETURN_IF_ERROR(CheckActive());
+  if (state_ != TableState::kEdit && state_ != TableState::kInsert) return Status::Ok();
+  TAVREL_RETURN_IF_ERROR(WritePendingMemos());
+  if (state_ == TableState::kInsert) {
+    auto added = file_->AppendRecord(buffer_, !bulk_);
+    if (!added.ok()) return added.status();
+    record_number_ = *added;
+  } else {
+    TAVREL_RETURN_IF_ERROR(file_->WriteRecord(record_number_, buffer_, !bulk_));
+  }
+  bof_ = eof_ = false;
+  SetState(TableState::kBrowse);
+  Notify(DataEvent::kRecordChanged);
+  return Status::Ok();
+}
+
+void Table::Cancel() {
+  if (!IsActive()) return;
+  if (state_ == TableState::kInsert) {
+    SetState(TableState::kBrowse);
+    if (record_before_insert_ == 0 || !Fetch(record_before_insert_).ok()) (void)GoPastEnd();
+  } else if (state_ == TableState::kEdit) {
+    SetState(TableState::kBrowse);
+    if (!Fetch(record_number_).ok()) (void)GoPastEnd();
+  }
+  Notify(DataEvent::kRecordChanged);
+}
+
+Status Table::Delete() {
+  TAVREL_RETURN_IF_ERROR(CheckActive());
+  if (IsReadOnly()) return Status::NotSupported(file_->name() + ": the table is read-only");
+  if (state_ == TableState::kInsert || state_ == TableState::kEdit) Cancel();
+  if (record_number_ == 0) return Status::NotFound(file_->name() + ": there is no current record");
+  TAVREL_RETURN_IF_ERROR(file_->ReadRecord(record_number_, buffer_.data()));
+  buffer_[0] = '*';
+  TAVREL_RETURN_IF_ERROR(file_->WriteRecord(record_number_, buffer_, !bulk_));
+  uint32_t deleted = record_number_;
+  if (after_delete_) after_delete_(*this);
+  auto next = NextVisible(deleted);
+  if (!next.ok()) return next.status();
+  if (*next == 0) return GoPastEnd();
+  TAVREL_RETURN_IF_ERROR(Fetch(*next));
+  bof_ = eof_ = false;
+  return Status::Ok();
+}
+
+Status Table::AppendBlank() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  if (IsReadOnly()) return Status::NotSupported(file_->name() + ": the table is read-only");
+  std::string blank(file_->record_length(), ' ');
+  auto added = file_->AppendRecord(blank, false);
+  if (!added.ok()) return added.status();
+  bulk_ = true;
+  TAVREL_RETURN_IF_ERROR(Fetch(*added));
+  bof_ = eof_ = false;
+  SetState(TableState::kEdit);
+  return Status::Ok();
+}
+
+Status Table::Commit() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  bulk_ = false;
+  return file_->Flush();
+}
+
+Status Table::Pack() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  if (!IsExclusive()) return Status::Busy(file_->name() + ": packing needs exclusive use");
+  TAVREL_RETURN_IF_ERROR(file_->Pack(nullptr));
+  Notify(DataEvent::kDataSetChanged);
+  return First();
+}
+
+Status Table::Zap() {
+  TAVREL_RETURN_IF_ERROR(CheckActive());
+  if (state_ == TableState::kEdit || state_ == TableState::kInsert) Cancel();
+  TAVREL_RETURN_IF_ERROR(file_->Zap());
+  Notify(DataEvent::kDataSetChanged);
+  return First();
+}
+
+Status Table::Refresh() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  TAVREL_RETURN_IF_ERROR(file_->Reload());
+  if (record_number_ != 0) {
+    auto deleted = record_number_ <= file_->record_count() ? file_->IsDeleted(record_number_)
+                                                           : Result<bool>(true);
+    if (!deleted.ok()) return deleted.status();
+    if (!*deleted) return Fetch(record_number_);
+    auto next = NextVisible(record_number_);
+    if (!next.ok()) return next.status();
+    if (*next != 0) return Fetch(*next);
+    auto prior = PriorVisible(record_number_);
+    if (!prior.ok()) return prior.status();
+    if (*prior != 0) return Fetch(*prior);
+  }
+  return First();
+}
+
+// --- Fields ------------------------------------------------------------------
+
+std::vector<std::string> Table::FieldNames() const {
+  std::vector<std::string> names;
+  names.reserve(fields_.size());
+  for (const FieldInfo& field : fields_) names.push_back(field.name);
+  return names;
+}
+
+int Table::FindField(std::string_view name) const {
+  if (!file_) return -1;
+  int stored = file_->FindField(name);
+  if (stored >= 0) return stored;
+  for (size_t i = static_cast<size_t>(stored_field_count_); i < fields_.size(); ++i) {
+    if (EqualsIgnoringAsciiCase(fields_[i].name, name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool Table::IsFieldReadOnly(int index) const {
+  if (index < 0 || index >= FieldCount()) return true;
+  return read_only_[static_cast<size_t>(index)] != 0 || (!IsCalculated(index) && IsReadOnly());
+}
+
+void Table::SetFieldReadOnly(int index, bool read_only) {
+  if (index < 0 || index >= FieldCount()) return;
+  if (!IsCalculated(index) && !Field(index).IsWritable()) return;
+  read_only_[static_cast<size_t>(index)] = read_only;
+}
+
+std::string_view Table::StoredBytes(int index) const {
+  const FieldInfo& field = Field(index);
+  return std::string_view(buffer_.data() + field.offset, field.length);
+}
+
+std::string_view Table::GetTextView(int index) const {
+  if (index < 0 || index >= FieldCount()) return {};
+  if (IsCalculated(index)) {
+    const CalculatedValue& value = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
+    return Field(index).kind == FieldKind::kText ? std::string_view(value.text) : std::string_view();
+  }
+  const FieldInfo& field = Field(index);
+  if (IsMemoKind(field.kind) || field.kind == FieldKind::kBinaryInteger ||
+      field.kind == FieldKind::kDouble || field.kind == FieldKind::kCurrency) {
+    return {};
+  }
+  std::string_view bytes = TrimRight(StoredBytes(index));
+  if (IsNumberKind(field.kind)) return TrimBoth(bytes);
+  return bytes;
+}
+
+Result<std::string> Table::ReadMemo(int index) const {
+  if (index < 0 || index >= stored_field_count_ || !IsMemoKind(Field(index).kind)) return std::string();
+  auto& cached = memo_values_[static_cast<size_t>(index)];
+  if (cached) return *cached;
+  uint32_t block = MemoBlock(Field(index), StoredBytes(index));
+  if (block == 0) return std::string();
+  MemoFile* memo = file_->memo();
+  if (!memo) return Status::NotFound(file_->name() + ": the table has no memo file");
+  auto text = memo->Read(block);
+  if (!text.ok()) return text.status();
+  cached = *text;
+  return *text;
+}
+
+std::string Table::GetText(int index) const {
+  if (index < 0 || index >= FieldCount()) return {};
+  const FieldInfo& field = Field(index);
+  if (IsCalculated(index)) {
+    const CalculatedValue& value = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
+    if (field.kind == FieldKind::kText) return value.text;
+    return ShortestText(value.number);
+  }
+  switch (field.kind) {
+    case FieldKind::kMemo:
+    case FieldKind::kBinaryMemo: {
+      auto text = ReadMemo(index);
+      return text.ok() ? *text : std::string();
+    }
+    case FieldKind::kNumber:
+    case FieldKind::kInteger: {
+      std::string_view stored = TrimBoth(StoredBytes(index));
+      if (stored.empty() || stored[0] == '*') return std::string(stored.empty() ? "" : "0");
+      return ShortestText(GetFloat(index));
+    }
+    case FieldKind::kBinaryInteger:
+    case FieldKind::kDouble:
+    case FieldKind::kCurrency:
+      return ShortestText(GetFloat(index));
+    case FieldKind::kLogical: {
+      char c = StoredBytes(index)[0];
+      if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return "T";
+      if (c == 'F' || c == 'f' || c == 'N' || c == 'n') return "F";
+      return "";
+    }
+    default:
+      return std::string(TrimRight(StoredBytes(index)));
+  }
+}
+
+double Table::GetFloat(int index) const {
+  if (index < 0 || index >= FieldCount()) return 0;
+  if (IsCalculated(index)) {
+    const CalculatedValue& value = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
+    return Field(index).kind == FieldKind::kText ? ParseNumericText(value.text) : value.number;
+  }
+  const FieldInfo& field = Field(index);
+  std::string_view bytes = StoredBytes(index);
+  switch (field.kind) {
+    case FieldKind::kBinaryInteger: return static_cast<int32_t>(ReadLe32(bytes.data()));
+    case FieldKind::kDouble: {
+      double value;
+      std::memcpy(&value, bytes.data(), sizeof value);  // little-endian hosts only
+      return std::isfinite(value) ? value : 0.0;
+    }
+    case FieldKind::kCurrency: return static_cast<double>(ReadLe64(bytes.data())) / 10000.0;
+    case FieldKind::kLogical: return GetBool(index) ? 1.0 : 0.0;
+    case FieldKind::kMemo:
+    case FieldKind::kBinaryMemo: return ParseNumericText(GetText(index));
+    default: return ParseNumericText(bytes);
+  }
+}
+
+int64_t Table::GetInteger(int index) const {
+  double value = GetFloat(index);
+  if (!(std::fabs(value) < 9.2e18)) return 0;
+  return static_cast<int64_t>(std::llround(value));
+}
+
+bool Table::GetBool(int index) const {
+  if (index < 0 || index >= FieldCount()) return false;
+  if (Field(index).kind == FieldKind::kLogical && !IsCalculated(index)) return GetText(index) == "T";
+  return GetFloat(index) != 0;
+}
+
+std::string Table::DisplayText(int index) const {
+  if (index < 0 || index >= FieldCount()) return {};
+  const FieldInfo& field = Field(index);
+  if (!IsCalculated(index) && (field.kind == FieldKind::kNumber || field.kind == FieldKind::kInteger)) {
+    return std::string(TrimBoth(StoredBytes(index)));
+  }
+  return GetText(index);
+}
+
+Status Table::CheckWritableField(int index) const {
+  TAVREL_RETURN_IF_ERROR(CheckActive());
+  if (index < 0 || index >= FieldCount()) return Status::InvalidArgument("no such field");
+  if (IsFieldReadOnly(index)) {
+    return Status::InvalidArgument(file_->name() + ": field " + Field(index).name + " is read-only");
+  }
+  if (!IsCalculated(index) && state_ != TableState::kEdit && state_ != TableState::kInsert) {
+    return Status::InvalidArgument(file_->name() + ": not in edit or insert mode");
+  }
+  return Status::Ok();
+}
+
+void Table::AfterFieldSet(int index) {
+  if (IsCalculated(index)) return;
+  RunCalculatedFields();
+  if (on_field_change_) on_field_change_(*this, index);
+  Notify(DataEvent::kRecordChanged);
+}
+
+Status Table::StoreText(int index, std::string_view value) {
+  const FieldInfo& field = Field(index);
+  char* out = buffer_.data() + field.offset;
+  switch (field.kind) {
+    case FieldKind::kText: {
+      size_t length = Cp949SafeLength(value, field.length);
+      std::memcpy(out, value.data(), length);
+      std::memset(out + length, ' ', field.length - length);
+      return Status::Ok();
+    }
+    case FieldKind::kNumber:
+    case FieldKind::kInteger: {
+      if (TrimBoth(value).empty()) {
+        std::memset(out, ' ', field.length);
+        return Status::Ok();
+      }
+      if (!IsNumericText(value)) {
+        return Status::InvalidArgument(file_->name() + ": field " + field.name + " needs a number, not '" +
+                                       std::string(value) + "'");
+      }
+      return StoreNumber(index, ParseNumericText(value));
+    }
+    case FieldKind::kLogical: {
+      std::string_view v = TrimBoth(value);
+      char c = v.empty() ? ' ' : v[0];
+      bool truth = c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == '1';
+      *out = v.empty() ? ' ' : (truth ? 'T' : 'F');
+      return Status::Ok();
+    }
+    case FieldKind::kDate: {
+      std::string_view v = TrimBoth(value);
+      bool digits = v.size() == 8;
+      for (char c : v) digits = digits && c >= '0' && c <= '9';
+      if (!v.empty() && !digits) {
+        return Status::InvalidArgument(file_->name() + ": field " + field.name + " needs a date YYYYMMDD");
+      }
+      std::memset(out, ' ', field.length);
+      std::memcpy(out, v.data(), v.size());
+      return Status::Ok();
+    }
+    case FieldKind::kMemo:
+      memo_values_[static_cast<size_t>(index)] = std::string(value);
+      memo_changed_[static_cast<size_t>(index)] = true;
+      return Status::Ok();
+    default:
+      return Status::NotSupported(file_->name() + ": field " + field.name + " cannot be written");
+  }
+}
+
+Status Table::StoreNumber(int index, double value) {
+  const FieldInfo& field = Field(index);
+  Status status = FormatNumericText(value, static_cast<int>(field.length), field.decimals,
+                                    buffer_.data() + field.offset);
+  return status.WithContext(file_->name() + ": field " + field.name);
+}
+
+Status Table::SetText(int index, std::string_view value) {
+  TAVREL_RETURN_IF_ERROR(CheckWritableField(index));
+  if (IsCalculated(index)) {
+    auto& slot = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
+    slot.text = std::string(value);
+    slot.number = ParseNumericText(value);
+    return Status::Ok();
+  }
+  TAVREL_RETURN_IF_ERROR(StoreText(index, value));
+  AfterFieldSet(index);
+  return Status::Ok();
+}
+
+Status Table::SetFloat(int index, double value) {
+  TAVREL_RETURN_IF_ERROR(CheckWritableField(index));
+  if (IsCalculated(index)) {
+    auto& slot = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
+    slot.number = value;
+    slot.text = ShortestText(value);
+    return Status::Ok();
+  }
+  FieldKind kind = Field(index).kind;
+  if (kind == FieldKind::kNumber || kind == FieldKind::kInteger) {
+    TAVREL_RETURN_IF_ERROR(StoreNumber(index, value));
+  } else if (kind == FieldKind::kLogical) {
+    TAVREL_RETURN_IF_ERROR(StoreText(index, value != 0 ? "T" : "F"));
+  } else {
+    TAVREL_RETURN_IF_ERROR(StoreText(index, ShortestText(value)));
+  }
+  AfterFieldSet(index);
+  return Status::Ok();
+}
+
+Status Table::SetInteger(int index, int64_t value) {
+  return SetFloat(index, static_cast<double>(value));
+}
+
+Status Table::SetBool(int index, bool value) { return SetText(index, value ? "T" : "F"); }
+
+Status Table::SetText(std::string_view name, std::string_view value) {
+  int index = FindField(name);
+  if (index < 0) return Status::InvalidArgument("no field " + std::string(name));
+  return SetText(index, value);
+}
+
+Status Table::SetFloat(std::string_view name, double value) {
+  int index = FindField(name);
+  if (index < 0) return Status::InvalidArgument("no field " + std::string(name));
+  return SetFloat(index, value);
+}
+
+Status Table::SetInteger(std::string_view name, int64_t value) {
+  int index = FindField(name);
+  if (index < 0) return Status::InvalidArgument("no field " + std::string(name));
+  return SetInteger(index, value);
+}
+
+// --- Bookmarks ----------------------------------------------------------------
+
+std::string Table::GetBookmark() const {
+  return record_number_ == 0 ? std::string() : std::to_string(record_number_);
+}
+
+Status Table::GotoBookmark(std::string_view bookmark) {
+  uint32_t number = 0;
+  auto [end, ec] = std::from_chars(bookmark.data(), bookmark.data() + bookmark.size(), number);
+  if (ec != std::errc() || end != bookmark.data() + bookmark.size() || number == 0) {
+    return Status::InvalidArgument("not a bookmark: '" + std::string(bookmark) + "'");
+  }
+  return SetRecNo(number);
+}
+
+// --- Notification --------------------------------------------------------------
+
+void Table::DisableControls() { ++controls_disabled_; }
+
+void Table::EnableControls() {
+  if (controls_disabled_ == 0) return;
+  if (--controls_disabled_ == 0) Notify(DataEvent::kDataSetChanged);
+}
+
+}  // namespace tavrel::xbase

@@ -1,0 +1,225 @@
+// Table: a handle on one table file — a cursor with its own position, record
+// buffer, edit state, calculated fields and events. Several handles may share
+// one file; a change posted through one is read by the others at their next
+// fetch or Refresh.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/DbfFile.h"
+#include "xbase/DbfHeader.h"
+#include "xbase/File.h"
+
+namespace tavrel::xbase {
+
+enum class TableState { kInactive, kBrowse, kEdit, kInsert, kCalcFields };
+
+// What bound views are told (not while controls are disabled).
+enum class DataEvent {
+  kScrolled,        // another record became current
+  kRecordChanged,   // the current record's values changed
+  kDataSetChanged,  // anything may have changed: reread everything
+};
+
+// A field computed by the owner in the calculated-fields event, never stored.
+struct CalculatedField {
+  std::string name;
+  FieldKind kind = FieldKind::kNumber;  // kText, kNumber or kInteger
+  int width = 0;
+  int decimals = 0;
+};
+
+class Table {
+ public:
+  Table();
+  explicit Table(FileSystem& fs);
+  ~Table();
+  Table(const Table&) = delete;
+  Table& operator=(const Table&) = delete;
+
+  // --- Opening -------------------------------------------------------------
+  // Declares a calculated field; only while the table is closed.
+  Status AddCalculatedField(const CalculatedField& field);
+  // Opens the file and goes to the first visible record. Busy when an
+  // exclusive open meets another open of the file, or a shared open meets an
+  // exclusive one.
+  Status Open(const std::filesystem::path& path, ShareMode mode = ShareMode::kShared);
+  // Posts a pending edit, flushes and releases the file.
+  void Close();
+  bool IsActive() const { return file_ != nullptr; }
+  bool IsExclusive() const { return file_ && file_->exclusive(); }
+  bool IsReadOnly() const { return !file_ || !file_->writable(); }
+  // The file as found on disk (its letter case may differ from what was asked).
+  std::filesystem::path path() const;
+  TableState state() const { return state_; }
+
+  // --- Navigation (deleted records are never visited) ----------------------
+  Status First();
+  Status Last();
+  Status Next();   // at the last record: Eof, the record stays current
+  Status Prior();  // at the first record: Bof, the record stays current
+  Status Skip(int64_t count);
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  // The current record's number, 0 when there is none (empty table, or past
+  // the end after a deletion or a failed search).
+  uint32_t RecNo() const { return record_number_; }
+  // Makes record `number` current; NotFound (position kept) when it does not
+  // exist or is deleted.
+  Status SetRecNo(uint32_t number);
+  // Records in the file, deleted ones included (progress bars).
+  uint32_t PhysicalRecordCount() const;
+  // Records that are not deleted.
+  Result<uint32_t> VisibleRecordCount();
+  bool IsEmpty();
+
+  // --- Editing --------------------------------------------------------------
+  // Starts editing the current record (an empty table starts an insert).
+  Status Edit();
+  // Starts a new record; Post adds it at the end of the file.
+  Status Insert();
+  Status Post();
+  // Drops the pending edit or insert.
+  void Cancel();
+  // Marks the current record deleted and moves to the next visible record, or
+  // past the end (Eof, no current record) when there is none.
+  Status Delete();
+  // Adds a blank record at the end and edits it. Records added this way reach
+  // the file in bulk at Commit (or Close); other handles see them at once.
+  Status AppendBlank();
+  // Posts a pending edit and writes everything pending to the file.
+  Status Commit();
+  // Removes deleted records for good; needs an exclusive open.
+  Status Pack();
+  // Removes every record; a shared open is taken exclusively for the moment.
+  Status Zap();
+  // Rereads the current record (and the file, as another process may have
+  // changed it); a record deleted meanwhile gives way to the next visible one.
+  Status Refresh();
+
+  // --- Fields ---------------------------------------------------------------
+  // Stored fields first, in file order, then the calculated fields.
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  const FieldInfo& Field(int index) const { return fields_[static_cast<size_t>(index)]; }
+  const std::string& FieldName(int index) const { return Field(index).name; }
+  std::vector<std::string> FieldNames() const;
+  // The field's index, or -1; names compare without regard to ASCII case.
+  int FindField(std::string_view name) const;
+  bool IsCalculated(int index) const { return index >= stored_field_count_; }
+  bool IsFieldReadOnly(int index) const;
+  void SetFieldReadOnly(int index, bool read_only);
+
+  // Reads of an absent field (index -1) give an empty text, 0 or false.
+  // Text without trailing blanks; numbers in their shortest form; L as "T",
+  // "F" or ""; D as "YYYYMMDD"; memos in full.
+  std::string GetText(int index) const;
+  // The stored text without trailing blanks, without copying. Memos, binary
+  // and calculated number fields have no stored text: use GetText.
+  std::string_view GetTextView(int index) const;
+  double GetFloat(int index) const;
+  // A number rounded half away from zero.
+  int64_t GetInteger(int index) const;
+  bool GetBool(int index) const;
+  // The text a grid shows: numbers as stored (with their decimals).
+  std::string DisplayText(int index) const;
+  // A memo, with the error when its file is damaged.
+  Result<std::string> ReadMemo(int index) const;
+
+  // Writes need the edit or insert state (calculated fields: any state).
+  // Text longer than the field is cut at a character boundary; a number that
+  // does not fit is an InvalidArgument error and the field is unchanged.
+  Status SetText(int index, std::string_view value);
+  Status SetFloat(int index, double value);
+  Status SetInteger(int index, int64_t value);
+  Status SetBool(int index, bool value);
+
+  std::string GetText(std::string_view name) const { return GetText(FindField(name)); }
+  std::string_view GetTextView(std::string_view name) const { return GetTextView(FindField(name)); }
+  double GetFloat(std::string_view name) const { return GetFloat(FindField(name)); }
+  int64_t GetInteger(std::string_view name) const { return GetInteger(FindField(name)); }
+  bool GetBool(std::string_view name) const { return GetBool(FindField(name)); }
+  Status SetText(std::string_view name, std::string_view value);
+  Status SetFloat(std::string_view name, double value);
+  Status SetInteger(std::string_view name, int64_t value);
+
+  // --- Bookmarks --------------------------------------------------------------
+  // An opaque text naming the current record ("" when there is none).
+  std::string GetBookmark() const;
+  Status GotoBookmark(std::string_view bookmark);
+
+  // --- Notification and events ----------------------------------------------
+  // Nested: views hear nothing until the last EnableControls, which tells them
+  // that everything changed.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return controls_disabled_ > 0; }
+
+  // Fills the calculated fields after every fetch and every field change.
+  void SetOnCalcFields(std::function<void(Table&)> handler) { on_calc_fields_ = std::move(handler); }
+  // After a stored field's value was set.
+  void SetOnFieldChange(std::function<void(Table&, int)> handler) {
+    on_field_change_ = std::move(handler);
+  }
+  void SetOnStateChange(std::function<void(Table&)> handler) { on_state_change_ = std::move(handler); }
+  void SetAfterDelete(std::function<void(Table&)> handler) { after_delete_ = std::move(handler); }
+  void SetOnDataEvent(std::function<void(Table&, DataEvent)> handler) {
+    on_data_event_ = std::move(handler);
+  }
+
+ private:
+  struct CalculatedValue {
+    double number = 0;
+    std::string text;
+  };
+
+  Status CheckActive() const;
+  Status CheckBrowseMode();
+  Status CheckWritableField(int index) const;
+  void SetState(TableState state);
+  void Notify(DataEvent event);
+  Status Fetch(uint32_t record_number);
+  void ClearBuffer();
+  void RunCalculatedFields();
+  void AfterFieldSet(int index);
+  Result<uint32_t> NextVisible(uint32_t after);
+  Result<uint32_t> PriorVisible(uint32_t before);
+  Status GoPastEnd();
+  Status WritePendingMemos();
+  std::string_view StoredBytes(int index) const;
+  Status StoreText(int index, std::string_view value);
+  Status StoreNumber(int index, double value);
+
+  FileSystem& fs_;
+  std::shared_ptr<DbfFile> file_;
+  std::vector<FieldInfo> fields_;
+  std::vector<CalculatedField> calculated_specs_;
+  std::vector<CalculatedValue> calculated_values_;
+  std::vector<char> read_only_;
+  int stored_field_count_ = 0;
+
+  std::string buffer_;  // the current record's bytes (or the one being edited)
+  mutable std::vector<std::optional<std::string>> memo_values_;  // read or set memos
+  std::vector<bool> memo_changed_;
+  uint32_t record_number_ = 0;
+  uint32_t record_before_insert_ = 0;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool bulk_ = false;  // records added by AppendBlank await Commit
+  TableState state_ = TableState::kInactive;
+  int controls_disabled_ = 0;
+
+  std::function<void(Table&)> on_calc_fields_;
+  std::function<void(Table&, int)> on_field_change_;
+  std::function<void(Table&)> on_state_change_;
+  std::function<void(Table&)> after_delete_;
+  std::function<void(Table&, DataEvent)> on_data_event_;
+};
+
+}  // namespace tavrel::xbase
