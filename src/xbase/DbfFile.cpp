@@ -222,7 +222,7 @@ Status DbfFile::WriteEnd() {
 }
 
 Status DbfFile::Flush() {
-  if (!file_->IsWritable()) return Status::Ok();
+  if (!cache_ || !file_->IsWritable()) return Status::Ok();  // never loaded, or read-only
   if (!header_dirty_ && !end_dirty_ && !cache_->HasPendingWrites()) return Status::Ok();
   if (end_dirty_) TAVREL_RETURN_IF_ERROR(WriteEnd());
   // Records first, then the header that counts them.
