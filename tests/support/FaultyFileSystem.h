@@ -10,7 +10,7 @@ class FaultyFileSystem : public MemoryFileSystem {
  public:
   // After `writes` more successful writes (or truncations), every write fails
   // with an I/O error. A negative count never fails.
-  void FailAfter(int writes) { budget_ = std::make_shared<int>(writes); }
+  void FailAfter(int writes) { *budget_ = writes; }
   int writes_done() const { return *done_; }
 
   Result<std::unique_ptr<xbase::File>> Open(const std::filesystem::path& path,

@@ -1,1 +1,140 @@
-// placeholder
+// Tests that a write failing at any step is reported, and that the table then
+// reopens with every record whose post was reported done.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/FaultyFileSystem.h"
+#include "xbase/Table.h"
+
+namespace tavrel::xbase {
+namespace {
+
+using testing::FaultyFileSystem;
+
+const std::vector<FieldSpec> kFields = {
+    {"CODE", 'C', 8, 0}, {"CST", 'N', 12, 2}, {"NOTE", 'M', 10, 0}};
+
+struct Expected {
+  std::string code;
+  double cst;
+  std::string note;
+  double unconfirmed_cst = -1;  // a failed edit may or may not have reached the file
+};
+
+// Posts records and edits until a write fails; returns what was confirmed.
+std::vector<Expected> WriteUntilFailure(Table& table, bool* failed) {
+  std::vector<Expected> confirmed;
+  *failed = false;
+  for (int n = 1; n <= 6 && !*failed; ++n) {
+    Expected row{"R" + std::to_string(n), n * 1.25, n % 2 ? std::string(600, 'm') : ""};
+    Status status = table.Insert();
+    if (status.ok()) status = table.SetText("CODE", row.code);
+    if (status.ok()) status = table.SetFloat("CST", row.cst);
+    if (status.ok()) status = table.SetText("NOTE", row.note);
+    if (status.ok()) status = table.Post();
+    if (!status.ok()) {
+      EXPECT_TRUE(status.IsIoError()) << status.ToString();
+      table.Cancel();
+      *failed = true;
+      break;
+    }
+    confirmed.push_back(row);
+  }
+  if (!*failed && !confirmed.empty()) {
+    Status status = table.SetRecNo(1);
+    if (status.ok()) status = table.Edit();
+    if (status.ok()) status = table.SetFloat("CST", 99);
+    if (status.ok()) status = table.Post();
+    if (status.ok()) {
+      confirmed[0].cst = 99;
+    } else {
+      table.Cancel();
+      confirmed[0].unconfirmed_cst = 99;
+      *failed = true;
+    }
+  }
+  return confirmed;
+}
+
+TEST(FaultInjection, EveryConfirmedPostSurvivesAFailedWrite) {
+  bool failed_once = false;
+  for (int budget = 0; budget < 200; ++budget) {
+    SCOPED_TRACE("writes allowed: " + std::to_string(budget));
+    FaultyFileSystem fs;
+    ASSERT_TRUE(DbfFile::Create(fs, "F.DBF", kFields).ok());
+    std::vector<Expected> confirmed;
+    bool failed = false;
+    {
+      Table table(fs);
+      ASSERT_TRUE(table.Open("F.DBF").ok());
+      fs.FailAfter(budget);
+      confirmed = WriteUntilFailure(table, &failed);
+    }  // closing may fail too; it must not lose what was confirmed
+    fs.FailAfter(-1);
+    failed_once = failed_once || failed;
+
+    Table table(fs);
+    Status reopened = table.Open("F.DBF");
+    ASSERT_TRUE(reopened.ok()) << reopened.ToString();
+    ASSERT_GE(table.PhysicalRecordCount(), confirmed.size());
+    for (size_t i = 0; i < confirmed.size(); ++i) {
+      ASSERT_TRUE(table.SetRecNo(static_cast<uint32_t>(i + 1)).ok());
+      EXPECT_EQ(table.GetText("CODE"), confirmed[i].code);
+      double cst = table.GetFloat("CST");
+      EXPECT_TRUE(cst == confirmed[i].cst || cst == confirmed[i].unconfirmed_cst) << cst;
+      EXPECT_EQ(table.GetText("NOTE"), confirmed[i].note);
+    }
+    if (!failed) break;  // the whole script fit in the budget: every step was tried
+  }
+  EXPECT_TRUE(failed_once);
+}
+
+TEST(FaultInjection, AFailedPackLeavesTheTableAsItWas) {
+  for (int budget = 0; budget < 20; ++budget) {
+    SCOPED_TRACE("writes allowed: " + std::to_string(budget));
+    FaultyFileSystem fs;
+    ASSERT_TRUE(DbfFile::Create(fs, "P.DBF", kFields).ok());
+    {
+      Table table(fs);
+      ASSERT_TRUE(table.Open("P.DBF").ok());
+      for (int n = 1; n <= 4; ++n) {
+        ASSERT_TRUE(table.Insert().ok());
+        ASSERT_TRUE(table.SetText("CODE", "R" + std::to_string(n)).ok());
+        ASSERT_TRUE(table.Post().ok());
+      }
+      ASSERT_TRUE(table.SetRecNo(2).ok());
+      ASSERT_TRUE(table.Delete().ok());
+    }
+    Status packed;
+    {
+      Table table(fs);
+      ASSERT_TRUE(table.Open("P.DBF", ShareMode::kExclusive).ok());
+      fs.FailAfter(budget);
+      packed = table.Pack();
+    }
+    fs.FailAfter(-1);
+    Table table(fs);
+    ASSERT_TRUE(table.Open("P.DBF").ok());
+    EXPECT_EQ(table.PhysicalRecordCount(), packed.ok() ? 3u : 4u) << packed.ToString();
+    std::vector<std::string> codes;
+    ASSERT_TRUE(table.First().ok());
+    while (!table.Eof()) {
+      codes.push_back(table.GetText("CODE"));
+      ASSERT_TRUE(table.Next().ok());
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"R1", "R3", "R4"}));
+    if (packed.ok()) break;
+  }
+}
+
+TEST(FaultInjection, AFailedCreateIsReported) {
+  FaultyFileSystem fs;
+  fs.FailAfter(0);
+  Status status = DbfFile::Create(fs, "C.DBF", kFields);
+  EXPECT_TRUE(status.IsIoError()) << status.ToString();
+}
+
+}  // namespace
+}  // namespace tavrel::xbase
