@@ -1,8 +1,9 @@
 // JsonWriter: RFC 8259 text, escaping only what must be escaped.
 #include "cli/JsonWriter.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "xbase/NumericText.h"
 
 namespace tavrel::cli {
 
@@ -56,10 +57,7 @@ void JsonWriter::String(std::string_view utf8) {
 void JsonWriter::Number(double value) {
   if (!std::isfinite(value)) return Null();
   Separate();
-  if (value == 0) value = 0;  // no "-0"
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text_.append(buffer, ec == std::errc() ? end : buffer);
+  text_ += xbase::ShortestNumberText(value);
 }
 
 void JsonWriter::Integer(long long value) {

@@ -171,7 +171,12 @@ size_t RoundedMagnitudeText(double magnitude, int decimals, char* digits, size_t
   }
   size_t integer_count = all.size() - static_cast<size_t>(decimals);
   std::string text = all.substr(0, integer_count);
-  if (decimals > 0) text += "." + all.substr(integer_count);
+  if (decimals > 0) {
+    // Appended piecewise: GCC 12 at -O3 misreads "." + substr as an
+    // overlapping copy (-Wrestrict).
+    text += '.';
+    text.append(all, integer_count);
+  }
   if (text.size() > capacity) return 0;
   std::memcpy(digits, text.data(), text.size());
   return text.size();
@@ -205,6 +210,17 @@ Status FormatNumericText(double value, int width, int decimals, char* out) {
   if (negative) out[pad] = '-';
   std::memcpy(out + pad + (negative ? 1 : 0), digits, length);
   return Status::Ok();
+}
+
+std::string ShortestNumberText(double value) {
+  if (value == 0) return "0";
+  double magnitude = std::fabs(value);
+  auto format = magnitude >= 1e-5 && magnitude < 1e16 ? std::chars_format::fixed
+                                                      : std::chars_format::general;
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+  if (ec != std::errc()) return "0";
+  return std::string(buffer, end);
 }
 
 }  // namespace tavrel::xbase

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "xbase/Status.h"
@@ -24,5 +25,10 @@ bool IsNumericText(std::string_view text);
 // 2.68, as a user reading the number expects). Fails with InvalidArgument,
 // leaving `out` untouched, when the value is not finite or does not fit.
 Status FormatNumericText(double value, int width, int decimals, char* out);
+
+// The shortest text that reads back as `value`, in plain decimal notation
+// ("400000", "0.1") for magnitudes from 1e-5 up to 1e16, otherwise with an
+// exponent ("1e+20"). Negative zero prints as "0".
+std::string ShortestNumberText(double value);
 
 }  // namespace tavrel::xbase

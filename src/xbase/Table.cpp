@@ -28,13 +28,6 @@ std::string_view TrimBoth(std::string_view text) {
   return text.substr(begin);
 }
 
-std::string ShortestText(double value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  if (ec != std::errc()) return "0";
-  return std::string(buffer, end);
-}
-
 uint32_t ReadLe32(const char* p) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
@@ -538,7 +531,7 @@ std::string Table::GetText(int index) const {
   if (IsCalculated(index)) {
     const CalculatedValue& value = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
     if (field.kind == FieldKind::kText) return value.text;
-    return ShortestText(value.number);
+    return ShortestNumberText(value.number);
   }
   switch (field.kind) {
     case FieldKind::kMemo:
@@ -550,12 +543,12 @@ std::string Table::GetText(int index) const {
     case FieldKind::kInteger: {
       std::string_view stored = TrimBoth(StoredBytes(index));
       if (stored.empty() || stored[0] == '*') return std::string(stored.empty() ? "" : "0");
-      return ShortestText(GetFloat(index));
+      return ShortestNumberText(GetFloat(index));
     }
     case FieldKind::kBinaryInteger:
     case FieldKind::kDouble:
     case FieldKind::kCurrency:
-      return ShortestText(GetFloat(index));
+      return ShortestNumberText(GetFloat(index));
     case FieldKind::kLogical: {
       char c = StoredBytes(index)[0];
       if (c == 'T' || c == 't' || c == 'Y' || c == 'y') return "T";
@@ -704,7 +697,7 @@ Status Table::SetFloat(int index, double value) {
   if (IsCalculated(index)) {
     auto& slot = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
     slot.number = value;
-    slot.text = ShortestText(value);
+    slot.text = ShortestNumberText(value);
     return Status::Ok();
   }
   FieldKind kind = Field(index).kind;
@@ -713,7 +706,7 @@ Status Table::SetFloat(int index, double value) {
   } else if (kind == FieldKind::kLogical) {
     TAVREL_RETURN_IF_ERROR(StoreText(index, value != 0 ? "T" : "F"));
   } else {
-    TAVREL_RETURN_IF_ERROR(StoreText(index, ShortestText(value)));
+    TAVREL_RETURN_IF_ERROR(StoreText(index, ShortestNumberText(value)));
   }
   AfterFieldSet(index);
   return Status::Ok();

@@ -1,0 +1,109 @@
+// Tests of `tavrel-cli dbf`: the JSON Lines contract and its exit codes.
+#include "cli/DbfCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "support/TempDir.h"
+#include "xbase/Cp949.h"
+#include "xbase/Table.h"
+
+namespace tavrel::cli {
+namespace {
+
+using testing::TempDir;
+
+struct CommandRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+CommandRun RunDbf(const std::vector<std::string>& args) {
+  char* out_text = nullptr;
+  size_t out_size = 0;
+  char* err_text = nullptr;
+  size_t err_size = 0;
+  std::FILE* out = open_memstream(&out_text, &out_size);
+  std::FILE* err = open_memstream(&err_text, &err_size);
+  int code = RunDbfCommand(args, out, err);
+  std::fclose(out);
+  std::fclose(err);
+  CommandRun run{code, std::string(out_text, out_size), std::string(err_text, err_size)};
+  std::free(out_text);
+  std::free(err_text);
+  return run;
+}
+
+TEST(DbfCommand, WritesOneJsonObjectPerVisibleRecord) {
+  TempDir dir;
+  auto path = dir / "EKOG10.DBF";
+  ASSERT_TRUE(xbase::DbfFile::Create(*xbase::FileSystem::Default(), path,
+                                     {{"CODE", 'C', 12, 0},
+                                      {"NAME", 'C', 30, 0},
+                                      {"SU", 'N', 10, 2},
+                                      {"QTY", 'N', 4, 0},
+                                      {"OK", 'L', 1, 0},
+                                      {"DAY", 'D', 8, 0},
+                                      {"SANSIK", 'M', 10, 0}})
+                  .ok());
+  {
+    xbase::Table table;
+    ASSERT_TRUE(table.Open(path).ok());
+    ASSERT_TRUE(table.Insert().ok());
+    ASSERT_TRUE(table.SetText("CODE", "01").ok());
+    ASSERT_TRUE(table.SetText("NAME", Utf8ToCp949("토목 \"공사\"")).ok());
+    ASSERT_TRUE(table.SetFloat("SU", 1.5).ok());
+    ASSERT_TRUE(table.SetInteger("QTY", 3).ok());
+    ASSERT_TRUE(table.SetText("OK", "T").ok());
+    ASSERT_TRUE(table.SetText("DAY", "20261213").ok());
+    ASSERT_TRUE(table.SetText("SANSIK", "A=1\r\nB=2").ok());
+    ASSERT_TRUE(table.Post().ok());
+    ASSERT_TRUE(table.Insert().ok());
+    ASSERT_TRUE(table.SetText("CODE", "GONE").ok());
+    ASSERT_TRUE(table.Post().ok());
+    ASSERT_TRUE(table.Delete().ok());
+    ASSERT_TRUE(table.Insert().ok());
+    ASSERT_TRUE(table.SetText("CODE", "02").ok());
+    ASSERT_TRUE(table.Post().ok());
+  }
+  CommandRun run = RunDbf({path.string()});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "{\"CODE\":\"01\",\"NAME\":\"토목 \\\"공사\\\"\",\"SU\":1.5,\"QTY\":3,\"OK\":true,"
+            "\"DAY\":\"20261213\",\"SANSIK\":\"A=1\\r\\nB=2\"}\n"
+            "{\"CODE\":\"02\",\"NAME\":\"\",\"SU\":0,\"QTY\":0,\"OK\":false,\"DAY\":\"\","
+            "\"SANSIK\":\"\"}\n");
+}
+
+TEST(DbfCommand, NamesTheFileItCannotRead) {
+  TempDir dir;
+  testing::WriteFile(dir / "BROKEN.DBF", "not a table at all, just text");
+  for (std::string name : {"BROKEN.DBF", "MISSING.DBF"}) {
+    CommandRun run = RunDbf({(dir / name).string()});
+    EXPECT_EQ(run.code, 1) << name;
+    EXPECT_TRUE(run.out.empty()) << name;
+    EXPECT_NE(run.err.find(name), std::string::npos) << run.err;
+  }
+}
+
+TEST(DbfCommand, RefusesAMissingArgument) {
+  EXPECT_EQ(RunDbf({}).code, 2);
+  EXPECT_EQ(RunDbf({"A.DBF", "B.DBF"}).code, 2);
+}
+
+TEST(DbfCommand, ReadsTheSharedForeignFixture) {
+  TempDir dir;
+  dir.CopyFixture("foreign-xbase/KOTEST.DBT");
+  CommandRun run = RunDbf({dir.CopyFixture("foreign-xbase/KOTEST.DBF").string()});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
+  EXPECT_NE(run.out.find("\"NAME\":\"볼트 똠방각하\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavrel::cli
