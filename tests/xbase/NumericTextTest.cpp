@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
 #include <string>
 
 namespace tavrel::xbase {
@@ -98,6 +99,15 @@ TEST(NumericText, RejectsValuesThatAreNotNumbers) {
                   .IsInvalidArgument());
   EXPECT_TRUE(FormatNumericText(std::numeric_limits<double>::infinity(), 10, 2, out)
                   .IsInvalidArgument());
+}
+
+TEST(NumericText, PrintsTheShortestTextInPlainNotation) {
+  const std::pair<double, const char*> cases[] = {
+      {400000, "400000"}, {0.1, "0.1"},          {-1234.5, "-1234.5"}, {-0.0, "0"},
+      {1e-5, "0.00001"},  {1e-6, "1e-06"},       {1e16, "1e+16"},      {0.1 + 0.2, "0.30000000000000004"},
+      {9999999999999.99, "9999999999999.99"},
+  };
+  for (const auto& [value, expected] : cases) EXPECT_EQ(ShortestNumberText(value), expected);
 }
 
 TEST(NumericText, RoundTripsEveryTwoDecimalAmount) {
