@@ -153,14 +153,14 @@ Result<uint32_t> MemoFile::Write(std::string_view text) {
     return Status::InvalidArgument("a memo text cannot hold the end-of-memo byte 0x1A");
   }
   if (text.size() > kMaxMemoLength) return Status::InvalidArgument("the memo text is too long");
-  char header[4] = {};
-  auto read = file_->ReadAt(0, sizeof header, header);
-  if (!read.ok()) return read.status();
   auto size = file_->Size();
   if (!size.ok()) return size.status();
-  // Never trust a stated next block that would overwrite existing blocks.
+  // New blocks go at the end of the file, whatever the header's next-block
+  // number says: a smaller one would overwrite existing memos, and a larger
+  // one, from a damaged header, would leave a gap of up to terabytes.
   uint64_t used_blocks = (*size + block_size_ - 1) / block_size_;
-  uint64_t block = std::max<uint64_t>({ReadLe32(header), used_blocks, 1});
+  uint64_t header_blocks = (kDbtBlockSize + block_size_ - 1) / block_size_;
+  uint64_t block = std::max(used_blocks, header_blocks);
   std::string bytes;
   if (dbase4_) {
     bytes.assign(kDbase4Signature, 4);
