@@ -1,7 +1,8 @@
-// Fuzz target for the table reader: the input is a DBF file and its memo file,
-// laid out as a 2-byte little-endian word W, then W & 0x7FFF bytes of DBF (cut
-// short if the input ends first), then the memo file (the rest; no memo file
-// when empty), named T.FPT when bit 15 of W is set and T.DBT otherwise.
+// Fuzz target for the table reader (and, on a writable copy, the writer). The
+// input is a DBF file and its memo file, laid out as a 2-byte little-endian
+// word W, then W & 0x7FFF bytes of DBF (cut short if the input ends first),
+// then the memo file (the rest; no memo file when empty), named T.FPT when
+// bit 15 of W is set and T.DBT otherwise.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -112,25 +113,58 @@ void EditRecord(Table& table) {
   }
 }
 
-// Edits, deletes, packs and zaps, reading back after each change.
-void WriteAll(Table& table) {
-  if (!table.First().ok()) return;
-  for (int n = 0; n < kMaxRecordsEdited && !table.Eof(); ++n) {
-    if (!table.Edit().ok()) break;
-    EditRecord(table);
-    if (!table.Post().ok()) {
-      table.Cancel();
+// A record posted through one handle reads the same through another on the
+// same file, at its next fetch.
+void RequireSameRecord(const Table& writer, Table& reader) {
+  Require(reader.SetRecNo(writer.RecNo()).ok());
+  for (int i = 0; i < writer.FieldCount(); ++i) {
+    std::string written = writer.GetText(i);
+    // A dBASE III memo that starts like a dBASE IV block reads in that form.
+    if (IsMemo(writer.Field(i).kind) && written.starts_with("\xFF\xFF\x08")) continue;
+    Require(reader.GetText(i) == written);
+  }
+}
+
+// Edits and appends through one shared handle while another reads along,
+// then deletes a record under the reader's feet.
+void WriteShared(Table& writer, Table& reader) {
+  if (!writer.First().ok()) return;
+  for (int n = 0; n < kMaxRecordsEdited && !writer.Eof(); ++n) {
+    if (!writer.Edit().ok()) break;
+    EditRecord(writer);
+    if (!writer.Post().ok()) {
+      writer.Cancel();
       break;
     }
-    if (!table.Next().ok()) break;
+    RequireSameRecord(writer, reader);
+    if (!writer.Next().ok()) break;
   }
-  ReadAll(table);
-  if (table.First().ok() && !table.Eof()) (void)table.Delete();
+  if (writer.AppendBlank().ok()) {
+    EditRecord(writer);
+    if (writer.Post().ok()) {
+      RequireSameRecord(writer, reader);
+    } else {
+      writer.Cancel();
+    }
+    (void)writer.Commit();
+  }
+  if (!reader.Refresh().ok()) return;
+  ReadAll(reader);
+  (void)reader.Skip(2);
+  (void)reader.Skip(-1);
+  (void)reader.GotoBookmark(writer.GetBookmark());
+  if (writer.First().ok() && !writer.Eof()) (void)writer.Delete();
+  if (reader.Refresh().ok()) ReadRecord(reader);
+}
+
+// Packs, inserts and zaps through an exclusive handle, reading back after each.
+void WriteExclusive(Table& table) {
   if (table.Pack().ok()) ReadAll(table);
-  if (!table.Insert().ok()) return;
-  EditRecord(table);
-  if (!table.Post().ok()) table.Cancel();
-  ReadAll(table);
+  if (table.Insert().ok()) {
+    EditRecord(table);
+    if (!table.Post().ok()) table.Cancel();
+    ReadAll(table);
+  }
   if (table.Zap().ok()) ReadAll(table);
 }
 
@@ -148,8 +182,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     MemoryFileSystem fs;
     Install(fs, input, /*read_only=*/false);
+    {
+      Table writer(fs);
+      Table reader(fs);
+      if (writer.Open("T.DBF").ok() && !writer.IsReadOnly() && reader.Open("T.DBF").ok()) {
+        WriteShared(writer, reader);
+      }
+    }
     Table table(fs);
-    if (table.Open("T.DBF", ShareMode::kExclusive).ok() && !table.IsReadOnly()) WriteAll(table);
+    if (table.Open("T.DBF", ShareMode::kExclusive).ok() && !table.IsReadOnly()) {
+      WriteExclusive(table);
+    }
   }
   return 0;
 }
