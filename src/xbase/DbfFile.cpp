@@ -47,7 +47,7 @@ DbfFile::DbfFile(FileSystem& fs, std::filesystem::path path, std::unique_ptr<Fil
       identity_(RegistryKey(fs, file_->Identity())) {}
 
 DbfFile::~DbfFile() {
-  (void)Flush();
+  (void)Commit();
   (void)file_->Lock(LockKind::kNone);
   auto& registry = Registry();
   auto found = registry.find(identity_);
@@ -104,7 +104,16 @@ Status DbfFile::Load() {
   record_count_ = static_cast<uint32_t>(std::min<uint64_t>(by_size, UINT32_MAX));
   if (record_count_ != header_.record_count) header_dirty_ = end_dirty_ = true;
   cache_ = std::make_unique<PageCache>(file_.get(), *size);
-  return OpenMemo();
+  TAVREL_RETURN_IF_ERROR(OpenMemo());
+  indexes_ = std::make_unique<IndexSet>(fs_, path_, header_.fields);
+  return indexes_->Load(record_count_, Reader());
+}
+
+IndexSet::RecordReader DbfFile::Reader() {
+  return [this](uint32_t number, std::string& record) {
+    record.resize(header_.record_length);
+    return ReadRecord(number, record.data());
+  };
 }
 
 Status DbfFile::OpenMemo() {
@@ -186,6 +195,7 @@ Status DbfFile::WriteRecord(uint32_t record_number, std::string_view bytes, bool
     return Status::InvalidArgument(name() + ": no record " + std::to_string(record_number));
   }
   TAVREL_RETURN_IF_ERROR(cache_->Write(RecordOffset(record_number), bytes));
+  indexes_->SetRecord(record_number, bytes);
   header_dirty_ = true;
   return durable ? Flush() : Status::Ok();
 }
@@ -197,6 +207,7 @@ Result<uint32_t> DbfFile::AppendRecord(std::string_view bytes, bool durable) {
   uint32_t record_number = record_count_ + 1;
   TAVREL_RETURN_IF_ERROR(cache_->Write(RecordOffset(record_number), bytes));
   record_count_ = record_number;
+  indexes_->SetRecord(record_number, bytes);
   header_dirty_ = end_dirty_ = true;
   ++generation_;
   if (durable) TAVREL_RETURN_IF_ERROR(Flush());
@@ -236,6 +247,40 @@ Status DbfFile::Flush() {
   return Status::Ok();
 }
 
+Status DbfFile::Commit() {
+  TAVREL_RETURN_IF_ERROR(Flush());
+  if (!cache_ || !indexes_ || !file_->IsWritable()) return Status::Ok();
+  return indexes_->Flush();
+}
+
+Status DbfFile::MarkStructuralIndex() {
+  // Byte 28 bit 0 tells other engines to open the compound index with the table.
+  char flags = 0;
+  TAVREL_RETURN_IF_ERROR(cache_->Read(28, 1, &flags));
+  if (flags & 0x01) return Status::Ok();
+  flags = static_cast<char>(flags | 0x01);
+  TAVREL_RETURN_IF_ERROR(cache_->Write(28, std::string_view(&flags, 1)));
+  return cache_->Flush();
+}
+
+Status DbfFile::CreateTag(const TagDefinition& definition) {
+  TAVREL_RETURN_IF_ERROR(CheckWritable());
+  if (!exclusive()) return Status::Busy(name() + ": creating an index tag needs exclusive use");
+  TAVREL_RETURN_IF_ERROR(Flush());
+  TAVREL_RETURN_IF_ERROR(indexes_->CreateTag(definition, record_count_, Reader()));
+  ++generation_;
+  TAVREL_RETURN_IF_ERROR(indexes_->Flush());
+  return MarkStructuralIndex();
+}
+
+Status DbfFile::Reindex() {
+  TAVREL_RETURN_IF_ERROR(CheckWritable());
+  TAVREL_RETURN_IF_ERROR(Flush());
+  TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
+  ++generation_;
+  return indexes_->Flush();
+}
+
 Status DbfFile::Reload() {
   TAVREL_RETURN_IF_ERROR(Flush());
   TAVREL_RETURN_IF_ERROR(cache_->DropCleanPages());
@@ -243,9 +288,11 @@ Status DbfFile::Reload() {
   uint64_t by_size =
       size > header_.header_length ? (size - header_.header_length) / header_.record_length : 0;
   uint32_t count = static_cast<uint32_t>(std::min<uint64_t>(by_size, UINT32_MAX));
-  if (count != record_count_) ++generation_;
+  if (count == record_count_) return Status::Ok();
+  // Another process changed the table: its keys must be read again.
+  ++generation_;
   record_count_ = count;
-  return Status::Ok();
+  return indexes_->Rebuild(record_count_, Reader());
 }
 
 Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
@@ -300,7 +347,8 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   registry[identity_] = weak_from_this();
   header_dirty_ = end_dirty_ = false;
   ++generation_;
-  return Status::Ok();
+  TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
+  return indexes_->Flush();
 }
 
 Status DbfFile::Zap() {
@@ -308,9 +356,10 @@ Status DbfFile::Zap() {
   if (!exclusive()) TAVREL_RETURN_IF_ERROR(file_->Lock(LockKind::kExclusive));
   Status status = cache_->Truncate(header_.header_length);
   record_count_ = 0;
+  indexes_->Truncate(0);
   header_dirty_ = end_dirty_ = true;
   ++generation_;
-  if (status.ok()) status = Flush();
+  if (status.ok()) status = Commit();
   if (status.ok() && memo_ && memo_->IsWritable()) status = memo_->Zap();
   if (!exclusive()) {
     Status relock = file_->Lock(LockKind::kShared);

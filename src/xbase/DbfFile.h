@@ -11,6 +11,7 @@
 
 #include "xbase/DbfHeader.h"
 #include "xbase/File.h"
+#include "xbase/IndexSet.h"
 #include "xbase/MemoFile.h"
 #include "xbase/PageCache.h"
 
@@ -58,8 +59,11 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   // Adds a record at the end and returns its number.
   Result<uint32_t> AppendRecord(std::string_view bytes, bool durable);
   // Writes everything pending: records, the end mark and the header's count
-  // and date.
+  // and date. The compound index is left for Commit: it is checked against
+  // the records whenever it is opened, so a stale one is never trusted.
   Status Flush();
+  // Flush, and write the compound index when its tags changed.
+  Status Commit();
   // Reads the file again as another process may have left it.
   Status Reload();
 
@@ -70,6 +74,13 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   // Busy when another process has the file open.
   Status Zap();
 
+  // The tags of the table's compound index (empty when it has none).
+  const IndexSet& indexes() const { return *indexes_; }
+  // Adds or replaces a tag and writes the compound index. Needs exclusive use.
+  Status CreateTag(const TagDefinition& definition);
+  // Builds every tag again from the records and writes the compound index.
+  Status Reindex();
+
   // Counts changes to the set of records (appends, pack, zap), so a handle can
   // tell that its position may be stale.
   uint64_t generation() const { return generation_; }
@@ -78,6 +89,8 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   DbfFile(FileSystem& fs, std::filesystem::path path, std::unique_ptr<File> file, ShareMode mode);
   Status Load();
   Status OpenMemo();
+  IndexSet::RecordReader Reader();
+  Status MarkStructuralIndex();
   Status CheckWritable() const;
   uint64_t RecordOffset(uint32_t record_number) const;
   Status WriteEnd();
@@ -92,6 +105,7 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   uint32_t record_count_ = 0;
   std::unique_ptr<PageCache> cache_;
   std::unique_ptr<MemoFile> memo_;
+  std::unique_ptr<IndexSet> indexes_;
   std::unordered_map<std::string, int> field_index_;  // upper-case name → position
   bool header_dirty_ = false;
   bool end_dirty_ = false;

@@ -1,0 +1,65 @@
+// IndexSet: the tags of a table's compound index, loaded and checked against
+// the records when the table opens, kept right as records change, and written
+// back to the .CDX file beside the table when flushed.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/File.h"
+#include "xbase/TagIndex.h"
+
+namespace tavrel::xbase {
+
+class IndexSet {
+ public:
+  // Reads record `number` (1-based) into the string.
+  using RecordReader = std::function<Status(uint32_t number, std::string& record)>;
+
+  IndexSet(FileSystem& fs, std::filesystem::path table_path, std::vector<FieldInfo> fields);
+
+  // Reads the compound index beside the table, if there is one. Every tag is
+  // rebuilt from the records and compared with what the file holds: a tag
+  // that disagrees is used rebuilt and written back at the next flush, and a
+  // tag whose expression is not understood is left out; both are reported in
+  // problems(). Only an unreadable file is an error.
+  Status Load(uint32_t record_count, const RecordReader& read);
+
+  bool empty() const { return tags_.empty(); }
+  // The tag named `name` (any case), or nullptr.
+  const TagIndex* Find(std::string_view name) const;
+  std::vector<std::string> TagNames() const;
+  // What was wrong with the file when it was loaded, one line each.
+  const std::vector<std::string>& problems() const { return problems_; }
+
+  // Adds or replaces a tag, building it over every record.
+  Status CreateTag(const TagDefinition& definition, uint32_t record_count, const RecordReader& read);
+  // Builds every tag again from the records.
+  Status Rebuild(uint32_t record_count, const RecordReader& read);
+  // A record was written or added.
+  void SetRecord(uint32_t number, std::string_view record);
+  // The table now holds `count` records (zap).
+  void Truncate(uint32_t count);
+
+  // Writes the compound index when it changed (beside, then renamed over).
+  Status Flush();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  Status BuildTag(TagIndex& tag, uint32_t record_count, const RecordReader& read);
+  void CheckAgainstFile(const TagIndex& tag, std::string_view bytes, uint32_t header_offset,
+                        uint16_t key_length);
+
+  FileSystem& fs_;
+  std::filesystem::path path_;
+  std::vector<FieldInfo> fields_;
+  std::vector<std::unique_ptr<TagIndex>> tags_;
+  std::vector<std::string> problems_;
+  bool dirty_ = false;
+};
+
+}  // namespace tavrel::xbase

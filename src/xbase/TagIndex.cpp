@@ -1,0 +1,163 @@
+// TagIndex: keys live in one flat array indexed by record number, the order is
+// a sorted array of record numbers. New records wait in a pending list and are
+// merged in one sort when the order is next needed, so bulk appends stay
+// O(n log n); a single change moves the order array by memmove.
+#include "xbase/TagIndex.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tavrel::xbase {
+
+TagIndex::TagIndex(TagDefinition definition, KeyExpression expression, ForCondition condition)
+    : definition_(std::move(definition)), expression_(std::move(expression)),
+      condition_(std::move(condition)) {}
+
+Result<TagIndex> TagIndex::Create(TagDefinition definition, const std::vector<FieldInfo>& fields) {
+  auto expression = KeyExpression::Compile(definition.expression, fields);
+  if (!expression.ok()) return expression.status();
+  auto condition = ForCondition::Compile(definition.for_condition);
+  if (!condition.ok()) return condition.status();
+  for (char& c : definition.name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return TagIndex(std::move(definition), std::move(*expression), std::move(*condition));
+}
+
+void TagIndex::Clear() {
+  keys_.clear();
+  included_.clear();
+  order_.clear();
+  pending_.clear();
+  record_count_ = 0;
+  needs_rebuild_ = false;
+  ++version_;
+}
+
+std::string_view TagIndex::KeyOf(uint32_t record_number) const {
+  if (record_number == 0 || record_number > record_count_) return {};
+  return std::string_view(keys_).substr((record_number - 1) * key_length(), key_length());
+}
+
+bool TagIndex::Less(uint32_t a, uint32_t b) const {
+  int c = std::memcmp(keys_.data() + (a - 1) * key_length(), keys_.data() + (b - 1) * key_length(),
+                      key_length());
+  return c < 0 || (c == 0 && a < b);
+}
+
+void TagIndex::EnsureOrdered() const {
+  if (needs_rebuild_) {
+    order_.clear();
+    pending_.clear();
+    for (uint32_t n = 1; n <= record_count_; ++n) {
+      if (IsIncluded(n)) order_.push_back(n);
+    }
+    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return Less(a, b); });
+    if (definition_.unique) {
+      // The first record of each key stands for all of them.
+      auto same_key = [this](uint32_t a, uint32_t b) { return KeyOf(a) == KeyOf(b); };
+      order_.erase(std::unique(order_.begin(), order_.end(), same_key), order_.end());
+    }
+    needs_rebuild_ = false;
+    return;
+  }
+  if (pending_.empty()) return;
+  auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
+  std::sort(pending_.begin(), pending_.end(), less);
+  size_t middle = order_.size();
+  order_.insert(order_.end(), pending_.begin(), pending_.end());
+  std::inplace_merge(order_.begin(), order_.begin() + static_cast<long>(middle), order_.end(), less);
+  pending_.clear();
+}
+
+void TagIndex::RemoveFromOrder(uint32_t record_number) {
+  auto pending = std::find(pending_.begin(), pending_.end(), record_number);
+  if (pending != pending_.end()) {
+    pending_.erase(pending);
+    return;
+  }
+  auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
+  auto found = std::lower_bound(order_.begin(), order_.end(), record_number, less);
+  if (found != order_.end() && *found == record_number) order_.erase(found);
+}
+
+void TagIndex::SetRecord(uint32_t record_number, std::string_view record) {
+  if (record_number == 0 || record_number > record_count_ + 1) return;
+  expression_.Evaluate(record, scratch_);
+  bool include = condition_.Admits(record);
+  bool is_new = record_number == record_count_ + 1;
+  if (!is_new) {
+    bool same_key = KeyOf(record_number) == scratch_;
+    if (same_key && IsIncluded(record_number) == include) return;
+  }
+  ++version_;
+  if (definition_.unique) needs_rebuild_ = true;
+  if (!is_new && !needs_rebuild_ && IsIncluded(record_number)) RemoveFromOrder(record_number);
+  if (is_new) {
+    keys_.append(scratch_);
+    included_.push_back(0);
+    ++record_count_;
+  } else {
+    std::memcpy(keys_.data() + (record_number - 1) * key_length(), scratch_.data(), key_length());
+  }
+  included_[record_number - 1] = include ? 1 : 0;
+  if (!include || needs_rebuild_) return;
+  // Appending in order (the usual case for imports) needs no sort at all.
+  if (pending_.empty() && (order_.empty() || Less(order_.back(), record_number))) {
+    order_.push_back(record_number);
+  } else if (is_new || pending_.size() < 64) {
+    pending_.push_back(record_number);
+  } else {
+    EnsureOrdered();
+    auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
+    order_.insert(std::lower_bound(order_.begin(), order_.end(), record_number, less), record_number);
+  }
+}
+
+void TagIndex::Truncate(uint32_t count) {
+  if (count >= record_count_) return;
+  keys_.resize(count * key_length());
+  included_.resize(count);
+  record_count_ = count;
+  needs_rebuild_ = true;
+  ++version_;
+}
+
+size_t TagIndex::size() const {
+  EnsureOrdered();
+  return order_.size();
+}
+
+uint32_t TagIndex::RecordAt(size_t position) const {
+  EnsureOrdered();
+  return position < order_.size() ? order_[position] : 0;
+}
+
+size_t TagIndex::PositionOf(uint32_t record_number) const {
+  EnsureOrdered();
+  if (record_number == 0 || record_number > record_count_) return order_.size();
+  auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
+  auto found = std::lower_bound(order_.begin(), order_.end(), record_number, less);
+  if (found != order_.end() && *found == record_number) return static_cast<size_t>(found - order_.begin());
+  return order_.size();
+}
+
+size_t TagIndex::LowerBound(std::string_view prefix) const {
+  EnsureOrdered();
+  size_t length = std::min(prefix.size(), key_length());
+  auto found = std::lower_bound(order_.begin(), order_.end(), prefix, [&](uint32_t r, std::string_view p) {
+    return std::memcmp(KeyOf(r).data(), p.data(), length) < 0;
+  });
+  return static_cast<size_t>(found - order_.begin());
+}
+
+size_t TagIndex::UpperBound(std::string_view prefix) const {
+  EnsureOrdered();
+  size_t length = std::min(prefix.size(), key_length());
+  auto found = std::upper_bound(order_.begin(), order_.end(), prefix, [&](std::string_view p, uint32_t r) {
+    return std::memcmp(p.data(), KeyOf(r).data(), length) < 0;
+  });
+  return static_cast<size_t>(found - order_.begin());
+}
+
+}  // namespace tavrel::xbase

@@ -1,0 +1,79 @@
+// TagIndex: one index tag held in memory — every record's key and the
+// records in key order — kept right as records change, and shared by every
+// handle on the table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xbase/KeyExpression.h"
+
+namespace tavrel::xbase {
+
+struct TagDefinition {
+  std::string name;           // upper case, at most 10 characters
+  std::string expression;
+  std::string for_condition;  // empty: every record
+  bool unique = false;        // only the first record of each key
+  bool descending = false;
+};
+
+class TagIndex {
+ public:
+  // Compiles the definition against the table's fields; NotSupported when the
+  // expression or condition is not understood.
+  static Result<TagIndex> Create(TagDefinition definition, const std::vector<FieldInfo>& fields);
+
+  const TagDefinition& definition() const { return definition_; }
+  const std::string& name() const { return definition_.name; }
+  const KeyExpression& expression() const { return expression_; }
+  size_t key_length() const { return expression_.length(); }
+
+  // Forgets every record.
+  void Clear();
+  // Sets the key of record `record_number` from its bytes; the record may be
+  // new (the next number) or already known.
+  void SetRecord(uint32_t record_number, std::string_view record);
+  // Drops records after `count` (a table cut short).
+  void Truncate(uint32_t count);
+
+  // --- The order (ascending by key, then by record number) ----------------
+  size_t size() const;
+  uint32_t RecordAt(size_t position) const;
+  std::string_view KeyAt(size_t position) const { return KeyOf(RecordAt(position)); }
+  // The key of a record in the table (even one the order leaves out).
+  std::string_view KeyOf(uint32_t record_number) const;
+  // Where the record stands in the order; size() when it has no place.
+  size_t PositionOf(uint32_t record_number) const;
+  // The first position whose key, cut to the length of `prefix`, is not less
+  // than `prefix` (size() when there is none).
+  size_t LowerBound(std::string_view prefix) const;
+  // The first position whose key, cut to the length of `prefix`, is greater.
+  size_t UpperBound(std::string_view prefix) const;
+  // Changes whenever the order changes, so a handle can keep its position.
+  uint64_t version() const { return version_; }
+
+ private:
+  TagIndex(TagDefinition definition, KeyExpression expression, ForCondition condition);
+
+  bool Less(uint32_t a, uint32_t b) const;
+  void EnsureOrdered() const;
+  void RemoveFromOrder(uint32_t record_number);
+  bool IsIncluded(uint32_t record_number) const { return included_[record_number - 1] != 0; }
+
+  TagDefinition definition_;
+  KeyExpression expression_;
+  ForCondition condition_;
+  std::string keys_;              // key of record n at (n - 1) * key_length
+  std::vector<uint8_t> included_; // whether record n has a place in the order
+  uint32_t record_count_ = 0;
+  mutable std::vector<uint32_t> order_;    // sorted record numbers
+  mutable std::vector<uint32_t> pending_;  // included records not yet placed
+  mutable bool needs_rebuild_ = false;     // unique tags rebuild after changes
+  uint64_t version_ = 0;
+  std::string scratch_;
+};
+
+}  // namespace tavrel::xbase
