@@ -261,7 +261,13 @@ class Parser {
       ++pos_;
     }
     std::string_view digits = text_.substr(start, pos_ - start);
-    if (!IsNumericText(digits)) return Error("'" + std::string(digits) + "' is not a number");
+    if (!IsNumericText(digits)) {
+      // Appended piecewise: GCC 12 at -O3 misreads "'" + text as an
+      // overlapping copy (-Wrestrict).
+      std::string message(1, '\'');
+      message.append(digits).append("' is not a number");
+      return Error(message);
+    }
     auto node = std::make_unique<Node>();
     node->op = Op::kNumber;
     node->type = KeyType::kNumeric;
