@@ -3,11 +3,14 @@
 #include "xbase/NumericText.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "xbase/Blanks.h"
 
 namespace tavrel::xbase {
 
@@ -19,15 +22,80 @@ constexpr std::array<double, 23> kPowersOfTen = {
 
 constexpr uint64_t kMaxExactMantissa = uint64_t{1} << 53;
 
-bool IsBlankByte(char c) { return c == ' ' || c == '\0'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view TrimBlanks(std::string_view text) {
-  size_t begin = 0;
-  while (begin < text.size() && IsBlankByte(text[begin])) ++begin;
-  size_t end = text.size();
-  while (end > begin && IsBlankByte(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
+constexpr std::array<uint64_t, 9> kIntegerPowersOfTen = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The bytes of `text` from `i` on (i < size), in a little-endian word, with
+// zeros past the text's end. Fixed-size loads only, as a call to memcpy for
+// the few bytes of a short text would cost more than the parse: a text of
+// eight bytes or more takes one load, moved back to end where the text ends;
+// a shorter one takes two that may overlap.
+inline uint64_t LoadEight(std::string_view text, size_t i) {
+  const char* p = text.data();
+  const size_t size = text.size();
+  uint64_t word;
+  if (i + 8 <= size) {
+    std::memcpy(&word, p + i, 8);
+    return word;
+  }
+  if (size >= 8) {
+    std::memcpy(&word, p + size - 8, 8);
+    return word >> (8 * (i + 8 - size));
+  }
+  const size_t count = size - i;
+  p += i;
+  if (count >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + count - 4, 4);
+    return low | (uint64_t{high} << (8 * (count - 4)));
+  }
+  auto byte = [&](size_t k) { return uint64_t{static_cast<unsigned char>(p[k])} << (8 * k); };
+  return byte(0) | byte(count / 2) | byte(count - 1);
+}
+
+// The number written by eight digit values, one a byte, the first in the
+// lowest byte: pairs, then fours, then all eight combined by multiplication.
+uint64_t EightDigitsValue(uint64_t digits) {
+  digits = digits * 10 + (digits >> 8);
+  constexpr uint64_t kMask = 0x000000FF000000FF;
+  constexpr uint64_t kHigh = 100 + (uint64_t{1000000} << 32);
+  constexpr uint64_t kLow = 1 + (uint64_t{10000} << 32);
+  return (((digits & kMask) * kHigh) + (((digits >> 16) & kMask) * kLow)) >> 32;
+}
+
+// Adds the run of digits at text[i] to `mantissa` (which wraps past 19
+// digits) and returns where the run ends. A scan parses millions of numbers
+// of every length, so on little-endian hosts eight bytes are classified and
+// converted at once, sparing a mispredicted loop exit per run.
+[[gnu::always_inline]] inline size_t TakeDigits(std::string_view text, size_t i,
+                                                uint64_t& mantissa) {
+  if constexpr (std::endian::native != std::endian::little) {
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
+    return i;
+  }
+  while (i < text.size()) {
+    uint64_t word = LoadEight(text, i);
+    // A digit is 0x30..0x39: high nibble 3, still 3 after adding 6. A carry
+    // out of a non-digit byte reaches only the bytes after it, which do not
+    // count, so the first non-digit is always found.
+    constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr uint64_t kThrees = 0x3030303030303030;
+    uint64_t non_digits = ((word & kHighNibbles) ^ kThrees) |
+                          (((word + 0x0606060606060606) & kHighNibbles) ^ kThrees);
+    size_t count = non_digits == 0 ? 8 : static_cast<size_t>(std::countr_zero(non_digits)) / 8;
+    if (count == 0) break;
+    // The run's values in the top bytes, so the bytes below read as leading zeros.
+    uint64_t values = (word & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - count));
+    mantissa = mantissa * kIntegerPowersOfTen[count] + EightDigitsValue(values);
+    i += count;
+    if (count < 8) break;
+  }
+  return i;
 }
 
 // The longest prefix of `text` that has the shape of a number:
@@ -74,33 +142,38 @@ double ParseSlow(std::string_view number) {
 double ParseNumericText(std::string_view text) {
   text = TrimBlanks(text);
   if (text.empty() || text[0] == '*') return 0.0;
-  size_t length = NumberPrefixLength(text);
-  if (length == 0) return 0.0;
-  std::string_view number = text.substr(0, length);
 
-  // Fast path: a plain decimal with at most 19 digits and no exponent.
+  // One pass finds where the number ends and gathers its digits. With more
+  // than 19 digits the mantissa may have wrapped, and the slow path decides.
+  const size_t size = text.size();
   size_t i = 0;
   bool negative = false;
-  if (number[i] == '-' || number[i] == '+') negative = number[i++] == '-';
+  if (text[0] == '-' || text[0] == '+') negative = text[i++] == '-';
   uint64_t mantissa = 0;
-  int digits = 0;
-  int fraction_digits = 0;
-  bool in_fraction = false;
-  for (; i < number.size(); ++i) {
-    char c = number[i];
-    if (c == '.') {
-      in_fraction = true;
-      continue;
-    }
-    if (!IsDigit(c)) return ParseSlow(number);  // an exponent
-    if (digits == 19) return ParseSlow(number);
-    mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-    if (mantissa != 0) ++digits;
-    if (in_fraction) ++fraction_digits;
+  const size_t integer_begin = i;
+  i = TakeDigits(text, i, mantissa);
+  size_t digits = i - integer_begin;
+  size_t fraction_digits = 0;
+  if (i < size && text[i] == '.') {
+    const size_t fraction_begin = ++i;
+    i = TakeDigits(text, i, mantissa);
+    fraction_digits = i - fraction_begin;
+    digits += fraction_digits;
   }
-  if (mantissa > kMaxExactMantissa || fraction_digits > 22) return ParseSlow(number);
+  if (digits == 0) return 0.0;
+  if (i < size && (text[i] == 'e' || text[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < size && (text[j] == '-' || text[j] == '+')) ++j;
+    const size_t exponent_begin = j;
+    while (j < size && IsDigit(text[j])) ++j;
+    if (j > exponent_begin) return ParseSlow(text.substr(0, j));
+  }
+  if (digits > 19 || mantissa > kMaxExactMantissa || fraction_digits > 22) {
+    return ParseSlow(text.substr(0, i));
+  }
   // Both operands are exact, so one division is correctly rounded.
-  double value = static_cast<double>(mantissa) / kPowersOfTen[fraction_digits];
+  double value = static_cast<double>(mantissa);
+  if (fraction_digits > 0) value /= kPowersOfTen[fraction_digits];
   return negative ? -value : value;
 }
 

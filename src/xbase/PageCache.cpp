@@ -1,6 +1,8 @@
-// PageCache: pages load on first use; when the cache is full it flushes and
-// forgets everything but the page in use, which keeps the bookkeeping trivial
-// and costs only a re-read on long scans of very large files.
+// PageCache: pages load on first use; when the cache is full the page loaded
+// longest ago makes room for the next. Forgetting one page at a time keeps a
+// full cache's worth of hits for random reads over a file larger than the
+// cache, and the forgotten page's memory takes the new page, so a long scan
+// reads into memory the process already has instead of faulting fresh pages in.
 #include "xbase/PageCache.h"
 
 #include <algorithm>
@@ -15,9 +17,9 @@ Result<PageCache::Page*> PageCache::Load(uint64_t page_number) {
   if (page_number == last_page_number_) return last_page_;
   auto found = pages_.find(page_number);
   if (found == pages_.end()) {
-    EvictIfFull(page_number);
     Page page;
-    page.bytes = std::make_unique<char[]>(kPageSize);
+    if (pages_.size() >= max_pages_) page.bytes = EvictOldest();
+    if (!page.bytes) page.bytes.reset(new char[kPageSize]);
     uint64_t start = page_number * kPageSize;
     if (start < size_) {
       size_t want = static_cast<size_t>(std::min<uint64_t>(kPageSize, size_ - start));
@@ -27,21 +29,37 @@ Result<PageCache::Page*> PageCache::Load(uint64_t page_number) {
       std::memset(page.bytes.get() + *read, ' ', want - *read);
       page.valid = want;
     }
+    // Past the file's data a page holds zeros, as a fresh one always did.
+    std::memset(page.bytes.get() + page.valid, 0, kPageSize - page.valid);
     found = pages_.emplace(page_number, std::move(page)).first;
+    load_order_.push_back(page_number);
   }
   last_page_number_ = page_number;
   last_page_ = &found->second;
   return last_page_;
 }
 
-void PageCache::EvictIfFull(uint64_t keep) {
-  if (pages_.size() < max_pages_) return;
-  if (!Flush().ok()) return;  // keep everything; the error surfaces on the next flush
-  for (auto it = pages_.begin(); it != pages_.end();) {
-    it = it->first == keep ? std::next(it) : pages_.erase(it);
+std::unique_ptr<char[]> PageCache::EvictOldest() {
+  while (!load_order_.empty()) {
+    auto oldest = pages_.find(load_order_.front());
+    if (oldest == pages_.end()) {
+      load_order_.pop_front();
+      continue;
+    }
+    // Changes still reach the file all together and in file order.
+    if (oldest->second.dirty_begin != oldest->second.dirty_end && !Flush().ok()) {
+      return nullptr;  // keep everything; the error surfaces on the next flush
+    }
+    if (oldest->first == last_page_number_) {
+      last_page_number_ = UINT64_MAX;
+      last_page_ = nullptr;
+    }
+    std::unique_ptr<char[]> bytes = std::move(oldest->second.bytes);
+    pages_.erase(oldest);
+    load_order_.pop_front();
+    return bytes;
   }
-  last_page_number_ = UINT64_MAX;
-  last_page_ = nullptr;
+  return nullptr;
 }
 
 Status PageCache::Read(uint64_t offset, size_t length, char* dst) {
@@ -110,6 +128,7 @@ Status PageCache::Flush() {
 Status PageCache::DropCleanPages() {
   TAVREL_RETURN_IF_ERROR(Flush());
   pages_.clear();
+  load_order_.clear();
   last_page_number_ = UINT64_MAX;
   last_page_ = nullptr;
   auto size = file_->Size();
@@ -122,6 +141,7 @@ Status PageCache::Truncate(uint64_t size) {
   TAVREL_RETURN_IF_ERROR(Flush());
   TAVREL_RETURN_IF_ERROR(file_->Truncate(size));
   pages_.clear();
+  load_order_.clear();
   last_page_number_ = UINT64_MAX;
   last_page_ = nullptr;
   size_ = size;

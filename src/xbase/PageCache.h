@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -48,13 +49,16 @@ class PageCache {
 
   Result<Page*> Load(uint64_t page_number);
   Status FlushPage(uint64_t page_number, Page& page);
-  void EvictIfFull(uint64_t keep);
+  // Forgets the page loaded longest ago and returns its buffer for reuse;
+  // null when a flush it needed failed.
+  std::unique_ptr<char[]> EvictOldest();
 
   File* file_;
   uint64_t size_;  // logical size: the file plus what is still in the cache
   size_t max_pages_;
   std::unordered_map<uint64_t, Page> pages_;
   std::vector<uint64_t> dirty_pages_;
+  std::deque<uint64_t> load_order_;  // the cached pages, oldest first
   uint64_t last_page_number_ = UINT64_MAX;
   Page* last_page_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "xbase/Blanks.h"
 #include "xbase/Cp949.h"
 #include "xbase/NumericText.h"
 #include "xbase/PosixFileSystem.h"
@@ -12,21 +13,6 @@
 namespace tavrel::xbase {
 
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\0'; }
-
-std::string_view TrimRight(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && IsBlank(text[end - 1])) --end;
-  return text.substr(0, end);
-}
-
-std::string_view TrimBoth(std::string_view text) {
-  text = TrimRight(text);
-  size_t begin = 0;
-  while (begin < text.size() && IsBlank(text[begin])) ++begin;
-  return text.substr(begin);
-}
 
 uint32_t ReadLe32(const char* p) {
   uint32_t v = 0;
@@ -104,7 +90,12 @@ Status Table::Open(const std::filesystem::path& path, ShareMode mode) {
   for (int i = 0; i < stored_field_count_; ++i) read_only_[i] = !fields_[i].IsWritable();
   memo_values_.assign(fields_.size(), std::nullopt);
   memo_changed_.assign(fields_.size(), false);
+  memo_fields_.clear();
+  for (int i = 0; i < stored_field_count_; ++i) {
+    if (IsMemoKind(fields_[i].kind)) memo_fields_.push_back(i);
+  }
   buffer_.assign(file_->record_length(), ' ');
+  blank_record_ = buffer_;
   state_ = TableState::kBrowse;
   Status status = First();
   if (!status.ok()) {
@@ -155,15 +146,22 @@ void Table::Notify(DataEvent event) {
 
 void Table::ClearBuffer() {
   buffer_.assign(file_->record_length(), ' ');
-  for (auto& memo : memo_values_) memo.reset();
-  std::fill(memo_changed_.begin(), memo_changed_.end(), false);
+  ForgetMemos();
+}
+
+// Only memo fields ever fill a slot of memo_values_, and a table has few of
+// them, so a fetch visits just those rather than a slot for every field.
+void Table::ForgetMemos() {
+  for (int i : memo_fields_) {
+    memo_values_[static_cast<size_t>(i)].reset();
+    memo_changed_[static_cast<size_t>(i)] = false;
+  }
 }
 
 Status Table::Fetch(uint32_t record_number) {
   TAVREL_RETURN_IF_ERROR(file_->ReadRecord(record_number, buffer_.data()));
   record_number_ = record_number;
-  for (auto& memo : memo_values_) memo.reset();
-  std::fill(memo_changed_.begin(), memo_changed_.end(), false);
+  ForgetMemos();
   RunCalculatedFields();
   Notify(DataEvent::kScrolled);
   return Status::Ok();
@@ -342,7 +340,7 @@ Status Table::Insert() {
 }
 
 Status Table::WritePendingMemos() {
-  for (int i = 0; i < stored_field_count_; ++i) {
+  for (int i : memo_fields_) {
     if (!memo_changed_[i]) continue;
     MemoFile* memo = file_->memo();
     if (!memo) return Status::NotSupported(file_->name() + ": the table has no memo file");
@@ -410,8 +408,7 @@ Status Table::Delete() {
 Status Table::AppendBlank() {
   TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
   if (IsReadOnly()) return Status::NotSupported(file_->name() + ": the table is read-only");
-  std::string blank(file_->record_length(), ' ');
-  auto added = file_->AppendRecord(blank, false);
+  auto added = file_->AppendRecord(blank_record_, false);
   if (!added.ok()) return added.status();
   bulk_ = true;
   TAVREL_RETURN_IF_ERROR(Fetch(*added));
@@ -497,6 +494,10 @@ std::string_view Table::StoredBytes(int index) const {
 
 std::string_view Table::GetTextView(int index) const {
   if (index < 0 || index >= FieldCount()) return {};
+  // Stored text first: it is what grids and scans ask for most.
+  if (!IsCalculated(index) && Field(index).kind == FieldKind::kText) {
+    return TrimTrailingBlanks(StoredBytes(index));
+  }
   if (IsCalculated(index)) {
     const CalculatedValue& value = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
     return Field(index).kind == FieldKind::kText ? std::string_view(value.text) : std::string_view();
@@ -506,8 +507,8 @@ std::string_view Table::GetTextView(int index) const {
       field.kind == FieldKind::kDouble || field.kind == FieldKind::kCurrency) {
     return {};
   }
-  std::string_view bytes = TrimRight(StoredBytes(index));
-  if (IsNumberKind(field.kind)) return TrimBoth(bytes);
+  std::string_view bytes = TrimTrailingBlanks(StoredBytes(index));
+  if (IsNumberKind(field.kind)) return TrimBlanks(bytes);
   return bytes;
 }
 
@@ -541,7 +542,7 @@ std::string Table::GetText(int index) const {
     }
     case FieldKind::kNumber:
     case FieldKind::kInteger: {
-      std::string_view stored = TrimBoth(StoredBytes(index));
+      std::string_view stored = TrimBlanks(StoredBytes(index));
       if (stored.empty() || stored[0] == '*') return std::string(stored.empty() ? "" : "0");
       return ShortestNumberText(GetFloat(index));
     }
@@ -556,7 +557,7 @@ std::string Table::GetText(int index) const {
       return "";
     }
     default:
-      return std::string(TrimRight(StoredBytes(index)));
+      return std::string(TrimTrailingBlanks(StoredBytes(index)));
   }
 }
 
@@ -599,7 +600,7 @@ std::string Table::DisplayText(int index) const {
   if (index < 0 || index >= FieldCount()) return {};
   const FieldInfo& field = Field(index);
   if (!IsCalculated(index) && (field.kind == FieldKind::kNumber || field.kind == FieldKind::kInteger)) {
-    return std::string(TrimBoth(StoredBytes(index)));
+    return std::string(TrimBlanks(StoredBytes(index)));
   }
   return GetText(index);
 }
@@ -635,7 +636,7 @@ Status Table::StoreText(int index, std::string_view value) {
     }
     case FieldKind::kNumber:
     case FieldKind::kInteger: {
-      if (TrimBoth(value).empty()) {
+      if (TrimBlanks(value).empty()) {
         std::memset(out, ' ', field.length);
         return Status::Ok();
       }
@@ -646,14 +647,14 @@ Status Table::StoreText(int index, std::string_view value) {
       return StoreNumber(index, ParseNumericText(value));
     }
     case FieldKind::kLogical: {
-      std::string_view v = TrimBoth(value);
+      std::string_view v = TrimBlanks(value);
       char c = v.empty() ? ' ' : v[0];
       bool truth = c == 'T' || c == 't' || c == 'Y' || c == 'y' || c == '1';
       *out = v.empty() ? ' ' : (truth ? 'T' : 'F');
       return Status::Ok();
     }
     case FieldKind::kDate: {
-      std::string_view v = TrimBoth(value);
+      std::string_view v = TrimBlanks(value);
       bool digits = v.size() == 8;
       for (char c : v) digits = digits && c >= '0' && c <= '9';
       if (!v.empty() && !digits) {
@@ -676,6 +677,8 @@ Status Table::StoreNumber(int index, double value) {
   const FieldInfo& field = Field(index);
   Status status = FormatNumericText(value, static_cast<int>(field.length), field.decimals,
                                     buffer_.data() + field.offset);
+  // The context is built only for a failure: this runs for every number set.
+  if (status.ok()) return status;
   return status.WithContext(file_->name() + ": field " + field.name);
 }
 

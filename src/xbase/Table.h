@@ -186,6 +186,7 @@ class Table {
   void Notify(DataEvent event);
   Status Fetch(uint32_t record_number);
   void ClearBuffer();
+  void ForgetMemos();
   void RunCalculatedFields();
   void AfterFieldSet(int index);
   Result<uint32_t> NextVisible(uint32_t after);
@@ -205,8 +206,10 @@ class Table {
   int stored_field_count_ = 0;
 
   std::string buffer_;  // the current record's bytes (or the one being edited)
+  std::string blank_record_;  // what AppendBlank adds, kept to spare an allocation a row
   mutable std::vector<std::optional<std::string>> memo_values_;  // read or set memos
   std::vector<bool> memo_changed_;
+  std::vector<int> memo_fields_;  // positions of the memo fields, in file order
   uint32_t record_number_ = 0;
   uint32_t record_before_insert_ = 0;
   bool eof_ = true;
