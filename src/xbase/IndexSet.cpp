@@ -123,7 +123,7 @@ Status IndexSet::CreateTag(const TagDefinition& definition, uint32_t record_coun
     return EqualsIgnoringAsciiCase(t->name(), definition.name);
   });
   if (same != tags_.end()) {
-    *same = std::move(built);
+    **same = std::move(*built);  // in place: handles hold pointers to the tag
   } else {
     tags_.push_back(std::move(built));
   }

@@ -109,7 +109,12 @@ Status Table::Open(const std::filesystem::path& path, ShareMode mode) {
 void Table::Close() {
   if (!IsActive()) return;
   if (state_ == TableState::kEdit || state_ == TableState::kInsert) (void)Post();
-  (void)file_->Flush();
+  (void)file_->Commit();
+  if (master_) std::erase(master_->details_, this);
+  master_ = nullptr;
+  for (Table* detail : details_) detail->master_ = nullptr;
+  details_.clear();
+  ordering_ = Ordering();
   file_.reset();
   fields_.clear();
   record_number_ = 0;
@@ -164,6 +169,7 @@ Status Table::Fetch(uint32_t record_number) {
   ForgetMemos();
   RunCalculatedFields();
   Notify(DataEvent::kScrolled);
+  RescopeDetails();
   return Status::Ok();
 }
 
@@ -176,9 +182,12 @@ void Table::RunCalculatedFields() {
   state_ = saved;
 }
 
+// The first visible record after `after` in the current order; 0 starts at
+// the beginning.
 Result<uint32_t> Table::NextVisible(uint32_t after) {
   uint32_t count = file_->record_count();
-  for (uint32_t n = after + 1; n <= count; ++n) {
+  uint32_t n = after == 0 ? ordering_.First(count) : ordering_.Next(after, count);
+  for (; n != 0; n = ordering_.Next(n, count)) {
     auto deleted = file_->IsDeleted(n);
     if (!deleted.ok()) return deleted.status();
     if (!*deleted) return n;
@@ -186,10 +195,12 @@ Result<uint32_t> Table::NextVisible(uint32_t after) {
   return 0u;
 }
 
+// The last visible record before `before` in the current order; 0 or a number
+// past the last record starts at the end.
 Result<uint32_t> Table::PriorVisible(uint32_t before) {
-  uint32_t n = std::min(before, file_->record_count() + 1);
-  while (n > 1) {
-    --n;
+  uint32_t count = file_->record_count();
+  uint32_t n = before == 0 || before > count ? ordering_.Last(count) : ordering_.Prior(before, count);
+  for (; n != 0; n = ordering_.Prior(n, count)) {
     auto deleted = file_->IsDeleted(n);
     if (!deleted.ok()) return deleted.status();
     if (!*deleted) return n;
@@ -205,6 +216,7 @@ Status Table::GoPastEnd() {
   bof_ = false;
   RunCalculatedFields();
   Notify(DataEvent::kScrolled);
+  RescopeDetails();
   return Status::Ok();
 }
 
@@ -297,11 +309,9 @@ uint32_t Table::PhysicalRecordCount() const { return file_ ? file_->record_count
 Result<uint32_t> Table::VisibleRecordCount() {
   TAVREL_RETURN_IF_ERROR(CheckActive());
   uint32_t visible = 0;
-  for (uint32_t n = 1; n <= file_->record_count(); ++n) {
-    auto deleted = file_->IsDeleted(n);
-    if (!deleted.ok()) return deleted.status();
-    if (!*deleted) ++visible;
-  }
+  auto n = NextVisible(0);
+  for (; n.ok() && *n != 0; n = NextVisible(*n)) ++visible;
+  if (!n.ok()) return n.status();
   return visible;
 }
 
@@ -761,6 +771,148 @@ void Table::DisableControls() { ++controls_disabled_; }
 void Table::EnableControls() {
   if (controls_disabled_ == 0) return;
   if (--controls_disabled_ == 0) Notify(DataEvent::kDataSetChanged);
+}
+
+// --- Orders and searching -------------------------------------------------------
+
+Status Table::ApplyOrder(std::string_view name) {
+  if (name.empty()) {
+    ordering_.UseRecordOrder();
+    order_name_.clear();
+    return Status::Ok();
+  }
+  const TagIndex* tag = file_->indexes().Find(name);
+  if (!tag) return Status::NotFound(file_->name() + ": no index tag " + std::string(name));
+  ordering_.UseTag(tag);
+  order_name_ = tag->name();
+  return Status::Ok();
+}
+
+Status Table::SetOrder(std::string_view name) {
+  if (!IsActive()) {
+    order_name_ = std::string(name);
+    return Status::Ok();
+  }
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  uint32_t current = record_number_;
+  TAVREL_RETURN_IF_ERROR(ApplyOrder(name));
+  if (!name.empty() && master_ == nullptr) ordering_.ClearScope();
+  // The current record stays current; only the walk around it changes.
+  if (current != 0 && ordering_.Contains(current, file_->record_count())) return Status::Ok();
+  return First();
+}
+
+std::vector<std::string> Table::TagNames() const {
+  return file_ ? file_->indexes().TagNames() : std::vector<std::string>();
+}
+
+std::string Table::TagExpression(std::string_view name) const {
+  const TagIndex* tag = file_ ? file_->indexes().Find(name) : nullptr;
+  return tag ? tag->definition().expression : std::string();
+}
+
+std::vector<std::string> Table::IndexProblems() const {
+  return file_ ? file_->indexes().problems() : std::vector<std::string>();
+}
+
+Status Table::CreateTag(const TagDefinition& definition) {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  TAVREL_RETURN_IF_ERROR(file_->CreateTag(definition));
+  // A replaced tag may have changed the order this handle walks.
+  if (!order_name_.empty()) TAVREL_RETURN_IF_ERROR(ApplyOrder(order_name_));
+  Notify(DataEvent::kDataSetChanged);
+  return Status::Ok();
+}
+
+Status Table::CreateTag(std::string_view name, std::string_view expression) {
+  TagDefinition definition;
+  definition.name = std::string(name);
+  definition.expression = std::string(expression);
+  return CreateTag(definition);
+}
+
+Status Table::Reindex() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  if (!IsExclusive()) return Status::Busy(file_->name() + ": reindexing needs exclusive use");
+  TAVREL_RETURN_IF_ERROR(file_->Reindex());
+  Notify(DataEvent::kDataSetChanged);
+  return First();
+}
+
+Result<bool> Table::FindKey(std::string_view key) {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  if (!ordering_.tag()) return Status::InvalidArgument(file_->name() + ": searching needs an order");
+  uint32_t count = file_->record_count();
+  for (uint32_t n = ordering_.FirstWithKey(key); n != 0 && ordering_.MatchesKey(n, key);
+       n = ordering_.Next(n, count)) {
+    auto deleted = file_->IsDeleted(n);
+    if (!deleted.ok()) return deleted.status();
+    if (*deleted) continue;
+    TAVREL_RETURN_IF_ERROR(Fetch(n));
+    bof_ = eof_ = false;
+    return true;
+  }
+  return false;
+}
+
+Result<bool> Table::Seek(std::string_view key) {
+  auto found = FindKey(key);
+  if (!found.ok() || *found) return found;
+  TAVREL_RETURN_IF_ERROR(GoPastEnd());
+  return false;
+}
+
+// --- Master-detail ------------------------------------------------------------------
+
+Status Table::SetMasterSource(Table& master, std::string_view field) {
+  TAVREL_RETURN_IF_ERROR(CheckActive());
+  if (!ordering_.tag()) {
+    return Status::InvalidArgument(file_->name() + ": a detail table needs an order");
+  }
+  int index = master.FindField(field);
+  if (index < 0) return Status::InvalidArgument("the master table has no field " + std::string(field));
+  if (master_) std::erase(master_->details_, this);
+  master_ = &master;
+  master_field_ = index;
+  master.details_.push_back(this);
+  Rescope();
+  return Status::Ok();
+}
+
+void Table::ClearMasterSource() {
+  if (master_) std::erase(master_->details_, this);
+  master_ = nullptr;
+  master_field_ = -1;
+  ordering_.ClearScope();
+  if (IsActive()) {
+    (void)ApplyOrder("");
+    (void)First();
+  } else {
+    order_name_.clear();
+  }
+}
+
+std::string Table::MasterValue() const {
+  const FieldInfo& field = master_->Field(master_field_);
+  if (!master_->IsCalculated(master_field_) && field.kind == FieldKind::kText) {
+    return std::string(master_->StoredBytes(master_field_));
+  }
+  std::string value = master_->GetText(master_field_);
+  if (value.size() < field.length) value.append(field.length - value.size(), ' ');
+  return value;
+}
+
+void Table::Rescope() {
+  if (!master_ || !IsActive()) return;
+  if (CheckBrowseMode().ok()) {
+    ordering_.SetScope(MasterValue());
+    (void)First();
+    Notify(DataEvent::kDataSetChanged);
+  }
+}
+
+void Table::RescopeDetails() {
+  for (Table* detail : details_) detail->Rescope();
 }
 
 }  // namespace tavrel::xbase

@@ -16,6 +16,7 @@
 #include "xbase/DbfFile.h"
 #include "xbase/DbfHeader.h"
 #include "xbase/File.h"
+#include "xbase/Ordering.h"
 
 namespace tavrel::xbase {
 
@@ -149,6 +150,38 @@ class Table {
   Status SetFloat(std::string_view name, double value);
   Status SetInteger(std::string_view name, int64_t value);
 
+  // --- Orders and searching ----------------------------------------------------
+  // Walks in the order of the tag `name` (any case), or in record order for
+  // "". May be set before opening; NotFound for a tag the table lacks.
+  Status SetOrder(std::string_view name);
+  const std::string& Order() const { return order_name_; }
+  std::vector<std::string> TagNames() const;
+  // The key expression of a tag ("" when there is no such tag).
+  std::string TagExpression(std::string_view name) const;
+  // What was wrong with the compound index when the table was opened.
+  std::vector<std::string> IndexProblems() const;
+  // Adds or replaces a tag; needs an exclusive open.
+  Status CreateTag(const TagDefinition& definition);
+  Status CreateTag(std::string_view name, std::string_view expression);
+  // Builds every tag again; needs an exclusive open.
+  Status Reindex();
+  // Goes to the first record in the current order whose key begins with
+  // `key`; when there is none, goes past the end (Eof) and returns false.
+  // InvalidArgument without an order.
+  Result<bool> Seek(std::string_view key);
+  // As Seek, but a key that is not found leaves the position as it was.
+  Result<bool> FindKey(std::string_view key);
+
+  // --- Master-detail -------------------------------------------------------------
+  // Limits this table (which must have an order) to the records whose key
+  // begins with the value of `field` in `master`'s current record, blank
+  // padded to that field's width; every move of the master applies the new
+  // value and goes to the first record. The master must outlive the link or
+  // be closed first.
+  Status SetMasterSource(Table& master, std::string_view field);
+  // Drops the link and the order with it.
+  void ClearMasterSource();
+
   // --- Bookmarks --------------------------------------------------------------
   // An opaque text naming the current record ("" when there is none).
   std::string GetBookmark() const;
@@ -192,6 +225,10 @@ class Table {
   Result<uint32_t> NextVisible(uint32_t after);
   Result<uint32_t> PriorVisible(uint32_t before);
   Status GoPastEnd();
+  Status ApplyOrder(std::string_view name);
+  std::string MasterValue() const;
+  void Rescope();
+  void RescopeDetails();
   Status WritePendingMemos();
   std::string_view StoredBytes(int index) const;
   Status StoreText(int index, std::string_view value);
@@ -212,6 +249,11 @@ class Table {
   std::vector<int> memo_fields_;  // positions of the memo fields, in file order
   uint32_t record_number_ = 0;
   uint32_t record_before_insert_ = 0;
+  Ordering ordering_;
+  std::string order_name_;
+  Table* master_ = nullptr;      // the table this one follows
+  int master_field_ = -1;
+  std::vector<Table*> details_;  // the tables that follow this one
   bool eof_ = true;
   bool bof_ = true;
   bool bulk_ = false;  // records added by AppendBlank await Commit

@@ -9,6 +9,17 @@
 
 namespace tavrel::xbase {
 
+namespace {
+
+// Versions are unique across all tags, so a tag replaced in place never
+// repeats a version a handle has cached.
+uint64_t NextVersion() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
+
+}  // namespace
+
 TagIndex::TagIndex(TagDefinition definition, KeyExpression expression, ForCondition condition)
     : definition_(std::move(definition)), expression_(std::move(expression)),
       condition_(std::move(condition)) {}
@@ -31,7 +42,7 @@ void TagIndex::Clear() {
   pending_.clear();
   record_count_ = 0;
   needs_rebuild_ = false;
-  ++version_;
+  version_ = NextVersion();
 }
 
 std::string_view TagIndex::KeyOf(uint32_t record_number) const {
@@ -90,7 +101,7 @@ void TagIndex::SetRecord(uint32_t record_number, std::string_view record) {
     bool same_key = KeyOf(record_number) == scratch_;
     if (same_key && IsIncluded(record_number) == include) return;
   }
-  ++version_;
+  version_ = NextVersion();
   if (definition_.unique) needs_rebuild_ = true;
   if (!is_new && !needs_rebuild_ && IsIncluded(record_number)) RemoveFromOrder(record_number);
   if (is_new) {
@@ -120,7 +131,7 @@ void TagIndex::Truncate(uint32_t count) {
   included_.resize(count);
   record_count_ = count;
   needs_rebuild_ = true;
-  ++version_;
+  version_ = NextVersion();
 }
 
 size_t TagIndex::size() const {

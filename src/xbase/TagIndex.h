@@ -72,7 +72,7 @@ class TagIndex {
   mutable std::vector<uint32_t> order_;    // sorted record numbers
   mutable std::vector<uint32_t> pending_;  // included records not yet placed
   mutable bool needs_rebuild_ = false;     // unique tags rebuild after changes
-  uint64_t version_ = 0;
+  uint64_t version_ = 0;  // see NextVersion
   std::string scratch_;
 };
 

@@ -1,0 +1,352 @@
+// Tests of tables with compound indexes: orders, upkeep, seeking, master-detail
+// links, and indexes that do not match their table.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "support/TempDir.h"
+#include "xbase/Cp949.h"
+#include "xbase/Table.h"
+
+namespace tavrel::xbase {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> Codes(Table& table, const char* field = "CODE") {
+  std::vector<std::string> codes;
+  EXPECT_TRUE(table.First().ok());
+  while (!table.Eof()) {
+    codes.push_back(table.GetText(field));
+    EXPECT_TRUE(table.Next().ok());
+  }
+  return codes;
+}
+
+class TableIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = dir_ / "EMST10.DBF";
+    ASSERT_TRUE(DbfFile::Create(*FileSystem::Default(), path_,
+                                {{"CODE", 'C', 12, 0}, {"SEQ", 'N', 6, 0}, {"CODE1", 'C', 11, 0}})
+                    .ok());
+    Table table;
+    ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+    ASSERT_TRUE(table.CreateTag("CODE", "CODE+STR(SEQ, 6, 0)").ok());
+    ASSERT_TRUE(table.CreateTag("CODE1", "CODE+CODE1").ok());
+    ASSERT_TRUE(table.CreateTag("CODE2", "CODE").ok());
+    ASSERT_TRUE(table.CreateTag("CODE3", "CODE1+CODE").ok());
+  }
+
+  static void Add(Table& table, const std::string& code, int seq, const std::string& code1) {
+    ASSERT_TRUE(table.Insert().ok());
+    ASSERT_TRUE(table.SetText("CODE", code).ok());
+    ASSERT_TRUE(table.SetInteger("SEQ", seq).ok());
+    ASSERT_TRUE(table.SetText("CODE1", code1).ok());
+    ASSERT_TRUE(table.Post().ok());
+  }
+
+  TempDir dir_;
+  std::filesystem::path path_;
+};
+
+TEST_F(TableIndexTest, WalksEachTagInKeyOrderAndKeepsItRight) {
+  std::string ga = Utf8ToCp949("가");  // 0xB0 0xA1 sorts after every ASCII byte
+  Table table;
+  ASSERT_TRUE(table.Open(path_).ok());
+  Add(table, "02", 2, "B");
+  Add(table, "01", 9, ga);
+  Add(table, "02", 1, "A");
+  Add(table, ga + "01", 1, "A");
+  Add(table, "01", 10, "A");
+  ASSERT_TRUE(table.SetOrder("code").ok());
+  EXPECT_EQ(table.Order(), "CODE");
+  std::vector<std::string> seqs;
+  ASSERT_TRUE(table.First().ok());
+  while (!table.Eof()) {
+    seqs.push_back(table.GetText("CODE") + ":" + table.GetText("SEQ"));
+    ASSERT_TRUE(table.Next().ok());
+  }
+  EXPECT_EQ(seqs, (std::vector<std::string>{"01:9", "01:10", "02:1", "02:2", ga + "01:1"}));
+  ASSERT_TRUE(table.SetOrder("CODE3").ok());
+  EXPECT_EQ(Codes(table, "CODE1"), (std::vector<std::string>{"A", "A", "A", "B", ga}));
+
+  // An edited key moves the record; a deleted record leaves the walk.
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  ASSERT_TRUE(*table.Seek(ga));
+  ASSERT_TRUE(table.Edit().ok());
+  ASSERT_TRUE(table.SetText("CODE", "00").ok());
+  ASSERT_TRUE(table.Post().ok());
+  EXPECT_EQ(table.GetText("CODE"), "00") << "the edited record stays current";
+  EXPECT_TRUE(table.Prior().ok());
+  EXPECT_TRUE(table.Bof()) << "and stands first now";
+  ASSERT_TRUE(*table.Seek("02"));
+  ASSERT_TRUE(table.Delete().ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"00", "01", "01", "02"}));
+  ASSERT_TRUE(table.Last().ok());
+  EXPECT_EQ(table.GetText("CODE"), "02");
+}
+
+TEST_F(TableIndexTest, SeeksPartialKeys) {
+  Table table;
+  ASSERT_TRUE(table.Open(path_).ok());
+  Add(table, "0101", 1, "X");
+  Add(table, "0102", 1, "Y");
+  Add(table, "0102", 2, "Z");
+  Add(table, "02", 1, "W");
+  ASSERT_TRUE(table.SetRecNo(2).ok());
+  ASSERT_TRUE(table.Delete().ok());  // the first "0102" is gone
+  ASSERT_TRUE(table.SetOrder("CODE").ok());
+
+  auto found = table.Seek("0102");
+  ASSERT_TRUE(found.ok());
+  EXPECT_TRUE(*found);
+  EXPECT_EQ(table.GetText("CODE1"), "Z") << "the first visible match in order";
+  EXPECT_TRUE(*table.Seek("01"));
+  EXPECT_EQ(table.GetText("CODE1"), "X");
+  EXPECT_TRUE(*table.Seek("0102" + std::string(8, ' ') + "     2")) << "a key may reach into SEQ";
+  EXPECT_EQ(table.GetText("CODE1"), "Z");
+  EXPECT_FALSE(*table.Seek("0102" + std::string(8, ' ') + "     1")) << "that record is deleted";
+
+  EXPECT_FALSE(*table.Seek("0103"));
+  EXPECT_TRUE(table.Eof());
+  EXPECT_EQ(table.RecNo(), 0u);
+  ASSERT_TRUE(table.Prior().ok());
+  EXPECT_EQ(table.GetText("CODE"), "02") << "from past the end, Prior goes to the last";
+
+  ASSERT_TRUE(*table.Seek("01"));
+  EXPECT_FALSE(*table.FindKey("99"));
+  EXPECT_EQ(table.GetText("CODE1"), "X") << "FindKey keeps the position";
+  EXPECT_FALSE(table.Eof());
+
+  ASSERT_TRUE(table.SetOrder("").ok());
+  EXPECT_TRUE(table.Seek("01").status().IsInvalidArgument());
+}
+
+TEST_F(TableIndexTest, AMasterMoveRescopesItsDetail) {
+  auto master_path = dir_ / "EKOG10.DBF";
+  ASSERT_TRUE(DbfFile::Create(*FileSystem::Default(), master_path, {{"CODE", 'C', 12, 0}}).ok());
+  Table master;
+  ASSERT_TRUE(master.Open(master_path).ok());
+  for (const char* code : {"01", "0101", "02"}) {
+    ASSERT_TRUE(master.Insert().ok());
+    ASSERT_TRUE(master.SetText("CODE", code).ok());
+    ASSERT_TRUE(master.Post().ok());
+  }
+  Table items;
+  ASSERT_TRUE(items.Open(path_).ok());
+  Add(items, "0101", 2, "B");
+  Add(items, "01", 1, "A");
+  Add(items, "0101", 1, "C");
+  Add(items, "01", 2, "D");
+  ASSERT_TRUE(items.SetOrder("CODE").ok());
+  ASSERT_TRUE(items.SetMasterSource(master, "CODE").ok());
+
+  ASSERT_TRUE(master.First().ok());  // category "01": not its child "0101"
+  EXPECT_EQ(items.GetText("CODE1"), "A") << "a master move goes to the first detail";
+  EXPECT_EQ(Codes(items, "CODE1"), (std::vector<std::string>{"A", "D"}));
+  EXPECT_EQ(*items.VisibleRecordCount(), 2u);
+  ASSERT_TRUE(master.Next().ok());
+  EXPECT_EQ(Codes(items, "CODE1"), (std::vector<std::string>{"C", "B"}));
+  ASSERT_TRUE(master.Next().ok());  // "02" has no items
+  EXPECT_TRUE(items.Eof() && items.Bof());
+  EXPECT_FALSE(*items.Seek("0101")) << "a search stays inside the scope";
+
+  items.ClearMasterSource();
+  EXPECT_EQ(items.Order(), "") << "clearing the link clears the order";
+  EXPECT_EQ(*items.VisibleRecordCount(), 4u);
+}
+
+TEST_F(TableIndexTest, TwoHandlesShareTheOrder) {
+  Table grid;
+  Table scan;
+  ASSERT_TRUE(grid.Open(path_).ok());
+  ASSERT_TRUE(scan.Open(path_).ok());
+  ASSERT_TRUE(scan.SetOrder("CODE2").ok());
+  Add(grid, "03", 1, "A");
+  Add(grid, "01", 1, "A");
+  Add(grid, "02", 1, "A");
+  EXPECT_EQ(Codes(scan), (std::vector<std::string>{"01", "02", "03"}));
+}
+
+TEST_F(TableIndexTest, PackAndZapKeepTheTagsRight) {
+  {
+    Table table;
+    ASSERT_TRUE(table.Open(path_).ok());
+    for (int n = 1; n <= 6; ++n) Add(table, "C" + std::to_string(7 - n), n, "X");
+    ASSERT_TRUE(table.SetRecNo(2).ok());
+    ASSERT_TRUE(table.Delete().ok());
+    EXPECT_TRUE(table.CreateTag("CODE9", "CODE").IsBusy()) << "creating a tag needs exclusive use";
+  }
+  Table table;
+  ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  ASSERT_TRUE(table.Pack().ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"C1", "C2", "C3", "C4", "C6"}));
+  ASSERT_TRUE(*table.Seek("C4"));
+  EXPECT_EQ(table.RecNo(), 2u) << "record numbers changed with the pack";
+  table.Close();
+  ASSERT_TRUE(table.Open(path_).ok());
+  EXPECT_TRUE(table.IndexProblems().empty()) << "the index was written back after the pack";
+  ASSERT_TRUE(table.Zap().ok());
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  EXPECT_TRUE(table.Eof());
+  Add(table, "Z", 1, "Z");
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"Z"}));
+}
+
+TEST_F(TableIndexTest, AnIndexThatNoLongerMatchesIsRebuilt) {
+  {
+    Table table;
+    ASSERT_TRUE(table.Open(path_).ok());
+    Add(table, "B", 1, "X");
+    Add(table, "A", 2, "Y");
+  }
+  // A tool that ignores the index rewrites a key in the table itself.
+  std::string bytes = testing::ReadFile(path_);
+  size_t at = bytes.find("A           ");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 'C';
+  testing::WriteFile(path_, bytes);
+
+  Table table;
+  ASSERT_TRUE(table.Open(path_).ok());
+  ASSERT_FALSE(table.IndexProblems().empty());
+  EXPECT_NE(table.IndexProblems()[0].find("rebuilt"), std::string::npos) << table.IndexProblems()[0];
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"B", "C"}));
+  table.Close();
+  ASSERT_TRUE(table.Open(path_).ok());
+  EXPECT_TRUE(table.IndexProblems().empty()) << "the rebuilt index was written back";
+}
+
+TEST_F(TableIndexTest, AProcessKilledBeforeWritingTheIndexLeavesNoStaleOrder) {
+  {
+    Table table;
+    ASSERT_TRUE(table.Open(path_).ok());
+    Add(table, "B", 1, "X");
+  }
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Table table;
+    if (!table.Open(path_).ok()) _exit(1);
+    Add(table, "A", 2, "Y");
+    kill(getpid(), SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  Table table;
+  ASSERT_TRUE(table.Open(path_).ok());
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(TableIndexTest, HonoursConditionsUniqueAndDescendingTags) {
+  Table table;
+  ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+  for (const char* code : {"B", "A", "B", "C"}) Add(table, code, 1, "X");
+  ASSERT_TRUE(table.SetRecNo(4).ok());
+  ASSERT_TRUE(table.Delete().ok());
+  TagDefinition live{"LIVE", "CODE", "!DELETED()", false, false};
+  TagDefinition once{"ONCE", "CODE", "", true, false};
+  TagDefinition down{"DOWN", "CODE", "", false, true};
+  ASSERT_TRUE(table.CreateTag(live).ok());
+  ASSERT_TRUE(table.CreateTag(once).ok());
+  ASSERT_TRUE(table.CreateTag(down).ok());
+  ASSERT_TRUE(table.SetOrder("ONCE").ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"A", "B"}));
+  ASSERT_TRUE(table.SetOrder("DOWN").ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"B", "B", "A"}));
+  ASSERT_TRUE(*table.Seek("B"));
+  EXPECT_EQ(table.RecNo(), 3u) << "first in descending order";
+  table.Close();
+  ASSERT_TRUE(table.Open(path_).ok());
+  EXPECT_TRUE(table.IndexProblems().empty());
+  ASSERT_TRUE(table.SetOrder("LIVE").ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"A", "B", "B"}));
+}
+
+// The fixture's order listing: tag name → record numbers of live records.
+std::map<std::string, std::vector<uint32_t>> LiveOrder(const std::string& path) {
+  std::map<std::string, std::vector<uint32_t>> orders;
+  std::ifstream in(path);
+  std::string line;
+  std::string tag;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first;
+    std::string mark;
+    words >> first >> mark;
+    if (first == "TAG") {
+      tag = mark;
+    } else if (!first.empty() && mark != "D") {
+      orders[tag].push_back(static_cast<uint32_t>(std::stoul(first)));
+    }
+  }
+  return orders;
+}
+
+TEST(ForeignIndexes, WalksAndSeeksTheTagsAnotherEngineWrote) {
+  for (const auto& [table_name, listing] :
+       {std::pair{"EMST10", "order.txt"}, std::pair{"KOTEST", "kotest-order.txt"}}) {
+    TempDir dir;
+    std::string base = std::string("foreign-xbase/") + table_name;
+    dir.CopyFixture(base + ".DBT");
+    dir.CopyFixture(base + ".CDX");
+    Table table;
+    ASSERT_TRUE(table.Open(dir.CopyFixture(base + ".DBF")).ok());
+    EXPECT_TRUE(table.IndexProblems().empty()) << table.IndexProblems()[0];
+    auto expected = LiveOrder(std::string(TAVREL_FIXTURES_DIR) + "/foreign-xbase/" + listing);
+    ASSERT_EQ(table.TagNames().size(), expected.size());
+    for (const auto& [tag, records] : expected) {
+      ASSERT_TRUE(table.SetOrder(tag).ok()) << tag;
+      std::vector<uint32_t> walked;
+      ASSERT_TRUE(table.First().ok());
+      while (!table.Eof()) {
+        walked.push_back(table.RecNo());
+        ASSERT_TRUE(table.Next().ok());
+      }
+      EXPECT_EQ(walked, records) << table_name << " " << tag;
+    }
+  }
+  TempDir dir;
+  dir.CopyFixture("foreign-xbase/EMST10.DBT");
+  dir.CopyFixture("foreign-xbase/EMST10.CDX");
+  Table table;
+  ASSERT_TRUE(table.Open(dir.CopyFixture("foreign-xbase/EMST10.DBF")).ok());
+  ASSERT_TRUE(table.SetOrder("CODE3").ok());
+  ASSERT_TRUE(*table.Seek("K0023"));
+  EXPECT_EQ(table.GetText("CODE1").substr(0, 5), "K0023");
+}
+
+TEST(ForeignIndexes, ATagThatIsNotUnderstoodIsReportedAndLeftOut) {
+  TempDir dir;
+  auto path = dir / "T.DBF";
+  ASSERT_TRUE(DbfFile::Create(*FileSystem::Default(), path, {{"CODE", 'C', 4, 0}}).ok());
+  {
+    Table table;
+    ASSERT_TRUE(table.Open(path, ShareMode::kExclusive).ok());
+    ASSERT_TRUE(table.CreateTag("GOOD", "CODE").ok());
+    ASSERT_TRUE(table.CreateTag("ODD", "UPPER(CODE)").ok());
+  }
+  std::string cdx = testing::ReadFile(dir / "T.CDX");
+  size_t at = cdx.find("UPPER(CODE)");
+  ASSERT_NE(at, std::string::npos);
+  cdx.replace(at, 11, "SOUNDEX(COD");
+  testing::WriteFile(dir / "T.CDX", cdx);
+  Table table;
+  ASSERT_TRUE(table.Open(path).ok());
+  ASSERT_EQ(table.IndexProblems().size(), 1u);
+  EXPECT_NE(table.IndexProblems()[0].find("ODD"), std::string::npos);
+  EXPECT_TRUE(table.SetOrder("ODD").IsNotFound());
+  EXPECT_TRUE(table.SetOrder("GOOD").ok());
+}
+
+}  // namespace
+}  // namespace tavrel::xbase
