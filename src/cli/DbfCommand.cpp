@@ -1,4 +1,5 @@
-// DbfCommand: a faithful dump of a table, for tests, debugging and automation.
+// DbfCommand: a faithful dump of a table, in record or tag order, and the
+// engine-level tool that builds a table's index tags.
 #include "cli/DbfCommand.h"
 
 #include "cli/JsonWriter.h"
@@ -11,6 +12,48 @@ namespace {
 
 using xbase::FieldKind;
 using xbase::Table;
+
+struct DbfOptions {
+  std::string path;
+  std::string order;
+  std::string seek;  // code page 949
+  bool has_seek = false;
+  std::vector<std::pair<std::string, std::string>> tags;  // name, expression
+};
+
+const char kUsage[] =
+    "usage: tavrel-cli dbf FILE [--order TAG [--seek KEY]]\n"
+    "       tavrel-cli dbf FILE --index NAME=EXPR [NAME=EXPR ...]\n";
+
+// Parses the arguments after "dbf"; false on a usage error.
+bool ParseOptions(const std::vector<std::string>& args, DbfOptions& options) {
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--order" && i + 1 < args.size()) {
+      options.order = args[++i];
+    } else if (arg == "--seek" && i + 1 < args.size()) {
+      options.seek = Utf8ToCp949(args[++i]);
+      options.has_seek = true;
+    } else if (arg == "--index") {
+      for (++i; i < args.size() && args[i].rfind("--", 0) != 0; ++i) {
+        size_t equals = args[i].find('=');
+        if (equals == std::string::npos || equals == 0) return false;
+        options.tags.emplace_back(args[i].substr(0, equals), Utf8ToCp949(args[i].substr(equals + 1)));
+      }
+      if (options.tags.empty()) return false;
+      --i;
+    } else if (arg.rfind("--", 0) != 0 && options.path.empty()) {
+      options.path = arg;
+    } else {
+      return false;
+    }
+  }
+  if (options.path.empty()) return false;
+  if (options.has_seek && options.order.empty()) return false;
+  if (!options.tags.empty() && (!options.order.empty() || options.has_seek)) return false;
+  return true;
+}
 
 // Writes the current record as one object; a damaged memo fails the dump.
 Status WriteRecord(const Table& table, JsonWriter& json) {
@@ -45,11 +88,26 @@ Status WriteRecord(const Table& table, JsonWriter& json) {
   return Status::Ok();
 }
 
-Status Dump(const std::string& path, std::FILE* out) {
+void ReportIndexProblems(const Table& table, std::FILE* err) {
+  for (const std::string& problem : table.IndexProblems()) {
+    std::fprintf(err, "tavrel-cli: warning: %s\n", Cp949ToUtf8(problem).c_str());
+  }
+}
+
+Status Dump(const DbfOptions& options, std::FILE* out, std::FILE* err) {
   Table table;
-  TAVREL_RETURN_IF_ERROR(table.Open(path, xbase::ShareMode::kShared));
+  TAVREL_RETURN_IF_ERROR(table.Open(options.path, xbase::ShareMode::kShared));
+  ReportIndexProblems(table, err);
+  TAVREL_RETURN_IF_ERROR(table.SetOrder(options.order));
+  if (options.has_seek) {
+    auto found = table.Seek(options.seek);
+    if (!found.ok()) return found.status();
+  } else {
+    TAVREL_RETURN_IF_ERROR(table.First());
+  }
   JsonWriter json;
   while (!table.Eof()) {
+    if (options.has_seek && table.CurrentKey().compare(0, options.seek.size(), options.seek) != 0) break;
     json.Clear();
     TAVREL_RETURN_IF_ERROR(WriteRecord(table, json));
     std::string line = json.text();
@@ -60,16 +118,27 @@ Status Dump(const std::string& path, std::FILE* out) {
   return Status::Ok();
 }
 
+Status BuildTags(const DbfOptions& options, std::FILE* err) {
+  Table table;
+  TAVREL_RETURN_IF_ERROR(table.Open(options.path, xbase::ShareMode::kExclusive));
+  ReportIndexProblems(table, err);
+  for (const auto& [name, expression] : options.tags) {
+    TAVREL_RETURN_IF_ERROR(table.CreateTag(name, expression).WithContext("tag " + name));
+  }
+  return Status::Ok();
+}
+
 }  // namespace
 
 int RunDbfCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-  if (args.size() != 1) {
-    std::fprintf(err, "usage: tavrel-cli dbf FILE\n");
+  DbfOptions options;
+  if (!ParseOptions(args, options)) {
+    std::fputs(kUsage, err);
     return 2;
   }
-  Status status = Dump(args[0], out);
+  Status status = options.tags.empty() ? Dump(options, out, err) : BuildTags(options, err);
   if (!status.ok()) {
-    std::fprintf(err, "tavrel-cli: %s\n", status.message().c_str());
+    std::fprintf(err, "tavrel-cli: %s\n", Cp949ToUtf8(status.message()).c_str());
     return 1;
   }
   return 0;

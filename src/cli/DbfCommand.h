@@ -1,4 +1,5 @@
-// DbfCommand: `tavrel-cli dbf FILE` — every visible record of a table as JSON Lines.
+// DbfCommand: `tavrel-cli dbf` — every visible record of a table as JSON Lines,
+// in record or tag order, or the creation of a table's index tags.
 #pragma once
 
 #include <cstdio>

@@ -12,7 +12,11 @@ int Usage(std::FILE* err) {
   std::fprintf(err,
                "usage: tavrel-cli [--home DIR] [--yes|--no] COMMAND ...\n"
                "commands:\n"
-               "  dbf FILE    every visible record of a table as JSON Lines\n");
+               "  dbf FILE [--order TAG [--seek KEY]]\n"
+               "              every visible record of a table as JSON Lines, in record or tag\n"
+               "              order; with --seek, the records whose key begins with KEY\n"
+               "  dbf FILE --index NAME=EXPR [NAME=EXPR ...]\n"
+               "              creates or replaces index tags of the table\n");
   return 2;
 }
 

@@ -855,6 +855,11 @@ Result<bool> Table::FindKey(std::string_view key) {
   return false;
 }
 
+std::string Table::CurrentKey() const {
+  if (!ordering_.tag() || record_number_ == 0) return {};
+  return std::string(ordering_.tag()->KeyOf(record_number_));
+}
+
 Result<bool> Table::Seek(std::string_view key) {
   auto found = FindKey(key);
   if (!found.ok() || *found) return found;

@@ -171,6 +171,9 @@ class Table {
   Result<bool> Seek(std::string_view key);
   // As Seek, but a key that is not found leaves the position as it was.
   Result<bool> FindKey(std::string_view key);
+  // The current record's key in the current order ("" in record order or
+  // without a current record).
+  std::string CurrentKey() const;
 
   // --- Master-detail -------------------------------------------------------------
   // Limits this table (which must have an order) to the records whose key

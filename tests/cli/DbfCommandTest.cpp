@@ -92,8 +92,49 @@ TEST(DbfCommand, NamesTheFileItCannotRead) {
 }
 
 TEST(DbfCommand, RefusesAMissingArgument) {
-  EXPECT_EQ(RunDbf({}).code, 2);
-  EXPECT_EQ(RunDbf({"A.DBF", "B.DBF"}).code, 2);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"A.DBF", "B.DBF"}, {"A.DBF", "--seek", "X"},
+        {"A.DBF", "--index"}, {"A.DBF", "--index", "NOEQUALS"}, {"A.DBF", "--order"},
+        {"A.DBF", "--index", "T=CODE", "--order", "T"}}) {
+    EXPECT_EQ(RunDbf(args).code, 2) << args.size();
+  }
+}
+
+TEST(DbfCommand, BuildsTagsAndListsInTheirOrder) {
+  TempDir dir;
+  auto path = dir / "ITEMS.DBF";
+  ASSERT_TRUE(xbase::DbfFile::Create(*xbase::FileSystem::Default(), path,
+                                     {{"CODE", 'C', 6, 0}, {"SEQ", 'N', 6, 0}})
+                  .ok());
+  {
+    xbase::Table table;
+    ASSERT_TRUE(table.Open(path).ok());
+    for (auto [code, seq] : {std::pair{"02", 1}, std::pair{"01", 2}, std::pair{"01", 1}}) {
+      ASSERT_TRUE(table.Insert().ok());
+      ASSERT_TRUE(table.SetText("CODE", code).ok());
+      ASSERT_TRUE(table.SetInteger("SEQ", seq).ok());
+      ASSERT_TRUE(table.Post().ok());
+    }
+  }
+  CommandRun built = RunDbf({path.string(), "--index", "CODE=CODE+STR(SEQ, 6, 0)", "CODE2=CODE"});
+  ASSERT_EQ(built.code, 0) << built.err;
+  EXPECT_TRUE(built.out.empty());
+  EXPECT_TRUE(std::filesystem::exists(dir / "ITEMS.CDX"));
+
+  CommandRun ordered = RunDbf({path.string(), "--order", "CODE"});
+  EXPECT_EQ(ordered.code, 0) << ordered.err;
+  EXPECT_EQ(ordered.out,
+            "{\"CODE\":\"01\",\"SEQ\":1}\n{\"CODE\":\"01\",\"SEQ\":2}\n{\"CODE\":\"02\",\"SEQ\":1}\n");
+  CommandRun sought = RunDbf({path.string(), "--order", "CODE", "--seek", "01"});
+  EXPECT_EQ(sought.out, "{\"CODE\":\"01\",\"SEQ\":1}\n{\"CODE\":\"01\",\"SEQ\":2}\n");
+  EXPECT_EQ(RunDbf({path.string(), "--order", "CODE", "--seek", "03"}).out, "");
+
+  CommandRun missing = RunDbf({path.string(), "--order", "NOPE"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("NOPE"), std::string::npos);
+  CommandRun bad = RunDbf({path.string(), "--index", "X=FOO(CODE)"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("FOO"), std::string::npos) << bad.err;
 }
 
 TEST(DbfCommand, ReadsTheSharedForeignFixture) {
