@@ -129,6 +129,53 @@ TEST(FaultInjection, AFailedPackLeavesTheTableAsItWas) {
   }
 }
 
+TEST(FaultInjection, AFailedIndexWriteNeverLeavesAWrongOrder) {
+  bool failed_once = false;
+  for (int budget = 0; budget < 40; ++budget) {
+    SCOPED_TRACE("writes allowed: " + std::to_string(budget));
+    FaultyFileSystem fs;
+    ASSERT_TRUE(DbfFile::Create(fs, "I.DBF", kFields).ok());
+    {
+      Table table(fs);
+      ASSERT_TRUE(table.Open("I.DBF", ShareMode::kExclusive).ok());
+      ASSERT_TRUE(table.CreateTag("CODE", "CODE").ok());
+      fs.FailAfter(budget);
+      bool failed = false;
+      for (const char* code : {"B", "C", "A"}) {
+        Status status = table.Insert();
+        if (status.ok()) status = table.SetText("CODE", code);
+        if (status.ok()) status = table.Post();
+        if (!status.ok()) {
+          table.Cancel();
+          failed = true;
+          break;
+        }
+      }
+      Status committed = failed ? Status::IoError("skipped") : table.Commit();
+      failed_once = failed_once || !committed.ok();
+      if (committed.ok()) {
+        fs.FailAfter(-1);
+        break;
+      }
+    }
+    fs.FailAfter(-1);
+    Table table(fs);
+    ASSERT_TRUE(table.Open("I.DBF").ok());
+    ASSERT_TRUE(table.SetOrder("CODE").ok());
+    std::string previous;
+    ASSERT_TRUE(table.First().ok());
+    uint32_t seen = 0;
+    while (!table.Eof()) {
+      EXPECT_LE(previous, table.GetText("CODE"));
+      previous = table.GetText("CODE");
+      ++seen;
+      ASSERT_TRUE(table.Next().ok());
+    }
+    EXPECT_EQ(seen, *table.VisibleRecordCount()) << "every record is in the order";
+  }
+  EXPECT_TRUE(failed_once);
+}
+
 TEST(FaultInjection, AFailedCreateIsReported) {
   FaultyFileSystem fs;
   fs.FailAfter(0);
