@@ -97,7 +97,8 @@ Status Table::Open(const std::filesystem::path& path, ShareMode mode) {
   buffer_.assign(file_->record_length(), ' ');
   blank_record_ = buffer_;
   state_ = TableState::kBrowse;
-  Status status = First();
+  Status status = ApplyOrder(order_name_);
+  if (status.ok()) status = First();
   if (!status.ok()) {
     Close();
     return status;

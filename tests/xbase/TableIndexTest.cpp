@@ -162,6 +162,24 @@ TEST_F(TableIndexTest, AMasterMoveRescopesItsDetail) {
   EXPECT_EQ(*items.VisibleRecordCount(), 4u);
 }
 
+TEST_F(TableIndexTest, AnOrderChosenBeforeOpeningIsUsedAtOpen) {
+  {
+    Table table;
+    ASSERT_TRUE(table.Open(path_).ok());
+    Add(table, "B", 1, "X");
+    Add(table, "A", 1, "Y");
+  }
+  Table table;
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  ASSERT_TRUE(table.Open(path_).ok());
+  EXPECT_EQ(table.GetText("CODE"), "A") << "opened on the first record in that order";
+  table.Close();
+  EXPECT_EQ(table.Order(), "CODE2") << "the choice outlives a close";
+  ASSERT_TRUE(table.SetOrder("NOPE").ok());
+  EXPECT_TRUE(table.Open(path_).IsNotFound());
+  EXPECT_FALSE(table.IsActive());
+}
+
 TEST_F(TableIndexTest, TwoHandlesShareTheOrder) {
   Table grid;
   Table scan;
