@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/OrderListing.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
 #include "xbase/DbfHeader.h"
@@ -191,30 +192,11 @@ TEST(CdxFile, WritesAnEmptyTag) {
   EXPECT_TRUE(keys->records.empty());
 }
 
-// The fixture's order listing: tag name → record numbers in order.
-std::map<std::string, std::vector<uint32_t>> ReadOrderListing(const std::string& path) {
-  std::map<std::string, std::vector<uint32_t>> orders;
-  std::ifstream in(path);
-  std::string line;
-  std::string tag;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string first;
-    words >> first;
-    if (first == "TAG") {
-      words >> tag;
-    } else if (!first.empty()) {
-      orders[tag].push_back(static_cast<uint32_t>(std::stoul(first)));
-    }
-  }
-  return orders;
-}
-
 TEST(CdxFile, ReadsIndexesAnotherEngineWrote) {
   for (const auto& [cdx, listing] : {std::pair{"EMST10.CDX", "order.txt"}, std::pair{"KOTEST.CDX", "kotest-order.txt"}}) {
     std::string dir = std::string(TAVREL_FIXTURES_DIR) + "/foreign-xbase/";
     std::string file = testing::ReadFile(dir + cdx);
-    auto expected = ReadOrderListing(dir + listing);
+    auto expected = testing::ReadOrderListing(dir + listing, /*live_only=*/false);
     auto tags = ReadCdxDirectory(file, cdx);
     ASSERT_TRUE(tags.ok()) << tags.status().ToString();
     ASSERT_EQ(tags->size(), expected.size()) << cdx;

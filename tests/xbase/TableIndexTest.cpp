@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/OrderListing.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
 #include "xbase/Table.h"
@@ -290,26 +291,6 @@ TEST_F(TableIndexTest, HonoursConditionsUniqueAndDescendingTags) {
   EXPECT_EQ(Codes(table), (std::vector<std::string>{"A", "B", "B"}));
 }
 
-// The fixture's order listing: tag name → record numbers of live records.
-std::map<std::string, std::vector<uint32_t>> LiveOrder(const std::string& path) {
-  std::map<std::string, std::vector<uint32_t>> orders;
-  std::ifstream in(path);
-  std::string line;
-  std::string tag;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string first;
-    std::string mark;
-    words >> first >> mark;
-    if (first == "TAG") {
-      tag = mark;
-    } else if (!first.empty() && mark != "D") {
-      orders[tag].push_back(static_cast<uint32_t>(std::stoul(first)));
-    }
-  }
-  return orders;
-}
-
 TEST(ForeignIndexes, WalksAndSeeksTheTagsAnotherEngineWrote) {
   for (const auto& [table_name, listing] :
        {std::pair{"EMST10", "order.txt"}, std::pair{"KOTEST", "kotest-order.txt"}}) {
@@ -320,7 +301,8 @@ TEST(ForeignIndexes, WalksAndSeeksTheTagsAnotherEngineWrote) {
     Table table;
     ASSERT_TRUE(table.Open(dir.CopyFixture(base + ".DBF")).ok());
     EXPECT_TRUE(table.IndexProblems().empty()) << table.IndexProblems()[0];
-    auto expected = LiveOrder(std::string(TAVREL_FIXTURES_DIR) + "/foreign-xbase/" + listing);
+    auto expected = testing::ReadOrderListing(
+        std::string(TAVREL_FIXTURES_DIR) + "/foreign-xbase/" + listing, /*live_only=*/true);
     ASSERT_EQ(table.TagNames().size(), expected.size());
     for (const auto& [tag, records] : expected) {
       ASSERT_TRUE(table.SetOrder(tag).ok()) << tag;
