@@ -95,18 +95,91 @@ std::vector<FieldSpec> ItemTableFields() {
   return fields;
 }
 
+std::vector<ItemCodes> MakeItemCodes(size_t count) {
+  std::mt19937 random(20240612);
+
+  // Item codes: mostly standard ones (class letter, group, class, serial, so
+  // that the first seven characters name a class of a few items), and one in
+  // twenty made by the estimator, led by a Hangul word. Rows reuse them, the
+  // common ones (labour, ready-mixed concrete) far more often than the rest.
+  constexpr size_t kItemCodes = 6000;
+  constexpr std::array kOwnPrefixes = {"노무", "자재", "경비", "장비"};
+  std::vector<std::string> items;
+  items.reserve(kItemCodes);
+  for (size_t k = 0; k < kItemCodes; ++k) {
+    if (k % 20 == 19) {
+      items.push_back(Cp949(kOwnPrefixes[k / 20 % kOwnPrefixes.size()]) +
+                      Format("%07zu", k * 7919 % 10'000'000));
+      continue;
+    }
+    size_t item_class = k / 3;
+    items.push_back(Format("%c%02zu%04zu%04zu", static_cast<char>('A' + item_class % 6),
+                           item_class / 6 % 20 + 1, item_class / 120 + 1,
+                           k % 3 * 100 + random() % 100 + 1));
+  }
+  std::uniform_real_distribution<double> unit_interval(0.0, 1.0);
+  auto pick_item = [&] {
+    double u = unit_interval(random);
+    return items[std::min(kItemCodes - 1, static_cast<size_t>(kItemCodes * u * u * u))];
+  };
+
+  // Categories: thirty work sections, each a tree walked in order down to six
+  // levels of two digits; every category lists 1 to 20 items. A tenth of the
+  // categories were added after the rest, as estimators do, so the table is
+  // not already in code order.
+  struct Category {
+    std::string code;
+    size_t rows;
+  };
+  std::vector<Category> in_order, added_later;
+  std::vector<size_t> path = {1};
+  for (size_t planned = 0; planned < count;) {
+    size_t section = planned * 30 / count + 1;
+    if (section != path[0]) path = {section};
+    std::string code;
+    for (size_t level : path) code += Format("%02zu", level);
+    size_t rows = 1 + random() % 20;
+    (random() % 10 == 0 ? added_later : in_order).push_back({code, rows});
+    planned += rows;
+    unsigned step = random() % 10;
+    if (path.size() <= 2 || (step < 4 && path.size() < 6)) {
+      path.push_back(1);  // a subcategory
+    } else if (step >= 7) {
+      path.pop_back();  // back up: the parent's next sibling
+      ++path.back();
+    } else {
+      ++path.back();
+    }
+    while (path.back() > 99 && path.size() > 2) {
+      path.pop_back();
+      ++path.back();
+    }
+    path.back() = std::min<size_t>(path.back(), 99);
+  }
+  std::shuffle(added_later.begin(), added_later.end(), random);
+  in_order.insert(in_order.end(), added_later.begin(), added_later.end());
+
+  std::vector<ItemCodes> codes;
+  codes.reserve(count);
+  for (const Category& category : in_order) {
+    for (size_t r = 0; r < category.rows && codes.size() < count; ++r) {
+      codes.push_back({category.code, pick_item()});
+    }
+  }
+  return codes;
+}
+
 std::vector<ItemRow> MakeItemRows(size_t count) {
   std::mt19937 random(20240611);
   std::uniform_real_distribution<double> unit_interval(0.0, 1.0);
   std::vector<std::string> names;
   for (const char* name : kNames) names.push_back(Cp949(name));
+  std::vector<ItemCodes> codes = MakeItemCodes(count);
   std::vector<ItemRow> rows(count);
   for (size_t i = 0; i < count; ++i) {
     ItemRow& row = rows[i];
-    int section = static_cast<int>(i / 100 % 40) + 1;
-    row.code = Format("%c%02d%02d%02d%05zu", 'A' + static_cast<int>(i % 6), section,
-                      static_cast<int>(i / 10 % 20), static_cast<int>(i % 10), i % 100000);
-    row.code1 = Format("%02d-%04zu-%03d", section, i % 10000, static_cast<int>(i % 1000));
+    row.code = std::move(codes[i].code);
+    row.code1 = std::move(codes[i].code1);
     row.name = names[random() % names.size()];
     row.stad = Cp949(Pick(kStandards, random));
     row.unit = Cp949(Pick(kUnits, random));
@@ -212,6 +285,9 @@ Status CreateItemTable(const std::filesystem::path& path) {
 Status BuildItemTable(const std::filesystem::path& path, uint32_t rows) {
   TAVREL_RETURN_IF_ERROR(CreateItemTable(path));
   std::vector<ItemRow> values = MakeItemRows(1024);
+  // The other values repeat every 1024 rows; the codes must not, as the
+  // indexes are built on them.
+  std::vector<ItemCodes> codes = MakeItemCodes(rows);
   xbase::Table table;
   TAVREL_RETURN_IF_ERROR(table.Open(path, xbase::ShareMode::kExclusive));
   auto fields = ItemFieldIndexes::Find(table);
@@ -219,6 +295,8 @@ Status BuildItemTable(const std::filesystem::path& path, uint32_t rows) {
   for (uint32_t seq = 1; seq <= rows; ++seq) {
     TAVREL_RETURN_IF_ERROR(table.AppendBlank());
     TAVREL_RETURN_IF_ERROR(WriteItemRow(table, *fields, values[seq % values.size()], seq));
+    TAVREL_RETURN_IF_ERROR(table.SetText(fields->code, codes[seq - 1].code));
+    TAVREL_RETURN_IF_ERROR(table.SetText(fields->code1, codes[seq - 1].code1));
   }
   TAVREL_RETURN_IF_ERROR(table.Commit());
   table.Close();

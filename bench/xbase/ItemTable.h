@@ -16,6 +16,16 @@ namespace tavrel::bench {
 // The fields of an item table, in file order.
 std::vector<xbase::FieldSpec> ItemTableFields();
 
+// The category and item codes of one row.
+struct ItemCodes {
+  std::string code;   // category: two characters a level, 2 to 12 characters
+  std::string code1;  // item: 11 characters; many rows share one
+};
+
+// The codes of the `count` rows of one bid, in the order the table holds them;
+// the same on every call.
+std::vector<ItemCodes> MakeItemCodes(size_t count);
+
 // The values one item row receives. They are prepared ahead so that producing
 // them is no part of what is measured; text is in code page 949.
 struct ItemRow {
