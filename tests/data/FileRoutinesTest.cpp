@@ -1,0 +1,87 @@
+// Tests of the file routines: pattern copies and deletes, work directories,
+// and the table-open message.
+#include "data/FileRoutines.h"
+
+#include <gtest/gtest.h>
+
+#include "support/RecordingInteraction.h"
+#include "support/TempDir.h"
+
+namespace tavrel::data {
+namespace {
+
+using testing::RecordingInteraction;
+using testing::TempDir;
+
+TEST(FileRoutines, CopiesAndDeletesByPattern) {
+  TempDir source;
+  TempDir target;
+  for (const char* name : {"ECOD90.DBF", "ecod90.dbt", "EMST10.DBF", "NOTES.TXT"}) {
+    testing::WriteFile(source / name, name);
+  }
+  RecordingInteraction interaction;
+  ASSERT_TRUE(CopyFiles(source.path(), "ECOD90", target.path(), "*", "*", interaction));
+  EXPECT_TRUE(std::filesystem::exists(target / "ECOD90.DBF"));
+  EXPECT_TRUE(std::filesystem::exists(target / "ecod90.dbt"));
+  EXPECT_FALSE(std::filesystem::exists(target / "EMST10.DBF"));
+  ASSERT_TRUE(CopyFiles(source.path(), "EMST10", target.path(), "~EMST10", "DBF", interaction));
+  EXPECT_EQ(testing::ReadFile(target / "~EMST10.DBF"), "EMST10.DBF");
+  EXPECT_TRUE(CopyFiles(source.path(), "NONE", target.path(), "*", "*", interaction));
+  EXPECT_TRUE(interaction.shown.empty());
+
+  DeleteFiles(target.path(), "ecod90", "*");
+  EXPECT_FALSE(std::filesystem::exists(target / "ECOD90.DBF"));
+  EXPECT_FALSE(std::filesystem::exists(target / "ecod90.dbt"));
+  EXPECT_TRUE(std::filesystem::exists(target / "~EMST10.DBF"));
+}
+
+TEST(FileRoutines, AFailedCopyIsReported) {
+  TempDir source;
+  testing::WriteFile(source / "A.DBF", "x");
+  RecordingInteraction interaction;
+  EXPECT_FALSE(CopyFiles(source.path(), "A", source / "missing-directory", "*", "*", interaction));
+  ASSERT_EQ(interaction.Texts().size(), 1u);
+  EXPECT_EQ(interaction.Texts()[0], (source / "A.DBF").string() + "\r\r파일 복사오류");
+}
+
+TEST(FileRoutines, WorkDirectoriesTakeTheFirstFreeName) {
+  TempDir base;
+  RecordingInteraction interaction;
+  auto first = MakeWorkDirectory(base.path(), "P001", interaction);
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(*first, base / "P001");
+  auto second = MakeWorkDirectory(base.path(), "P001", interaction);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*second, base / "P001(1)");
+  for (int n = 2; n <= 9; ++n) ASSERT_TRUE(MakeWorkDirectory(base.path(), "P001", interaction).ok());
+  EXPECT_TRUE(interaction.shown.empty());
+
+  // All ten in use: another instance may own them, so none is handed out.
+  auto eleventh = MakeWorkDirectory(base.path(), "P001", interaction);
+  EXPECT_TRUE(eleventh.status().IsBusy());
+  EXPECT_EQ(interaction.shown.size(), 1u);
+}
+
+TEST(FileRoutines, NamesFromOutsideStayInsideTheirBase) {
+  TempDir base;
+  for (const char* name : {"", ".", "..", "../escape", "a/b", "a\\b"}) {
+    RecordingInteraction interaction;
+    EXPECT_FALSE(MakeWorkDirectory(base.path(), name, interaction).ok()) << name;
+    EXPECT_EQ(interaction.shown.size(), 1u) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(base.path().parent_path() / "escape"));
+  EXPECT_TRUE(IsSafeDirectoryName("공사 2026"));
+}
+
+TEST(FileRoutines, AFailedOpenShowsThePath) {
+  TempDir dir;
+  RecordingInteraction interaction;
+  xbase::Table table;
+  EXPECT_FALSE(OpenTable(table, dir / "GONE.DBF", "F", interaction));
+  ASSERT_EQ(interaction.Texts().size(), 1u);
+  EXPECT_EQ(interaction.Texts()[0], "File Open Error\r\r( " + (dir / "GONE.DBF").string() + " )");
+  EXPECT_EQ(interaction.shown[0].icon, Icon::kConfirmation);
+}
+
+}  // namespace
+}  // namespace tavrel::data
