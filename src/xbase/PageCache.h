@@ -16,7 +16,9 @@ namespace tavrel::xbase {
 
 class PageCache {
  public:
-  static constexpr size_t kPageSize = 64 * 1024;
+  // A read that misses copies a whole page, so small pages make random reads
+  // cheap; 16 KiB still moves a scan or a bulk append in large pieces.
+  static constexpr size_t kPageSize = 16 * 1024;
 
   // `file` must outlive the cache. At most `max_bytes` of clean pages are kept.
   PageCache(File* file, uint64_t file_size, size_t max_bytes = 64u << 20);

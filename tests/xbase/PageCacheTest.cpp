@@ -1,0 +1,153 @@
+// Tests of the page cache when it is full: pages it forgets to make room must
+// never take unwritten changes with them, whether or not the file accepts the
+// writes at that moment.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/FaultyFileSystem.h"
+#include "xbase/PageCache.h"
+
+namespace tavrel::xbase {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::MemoryFileSystem;
+
+constexpr size_t kPage = PageCache::kPageSize;
+const std::filesystem::path kPath = "/data/ITEMS.DBF";
+
+struct Write {
+  uint64_t offset;
+  size_t length;
+};
+
+// Ten and a half pages of existing data, so the last page is partly filled.
+std::string InitialBytes() {
+  std::string bytes(10 * kPage + kPage / 2, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+  return bytes;
+}
+
+// How the engine writes: edits here and there in the pages it has, records
+// straddling page boundaries, and appends past the end of the file.
+struct Pattern {
+  const char* name;
+  std::function<std::vector<Write>(uint64_t file_size)> writes;
+};
+
+const Pattern kPatterns[] = {
+    {"one edit in every page, first to last",
+     [](uint64_t) {
+       std::vector<Write> writes;
+       for (uint64_t p = 0; p < 10; ++p) writes.push_back({p * kPage + 50, 100});
+       return writes;
+     }},
+    {"one edit in every page, last to first",
+     [](uint64_t) {
+       std::vector<Write> writes;
+       for (uint64_t p = 10; p-- > 0;) writes.push_back({p * kPage + 50, 100});
+       return writes;
+     }},
+    {"records across page boundaries, every other one, then the rest",
+     [](uint64_t) {
+       std::vector<Write> writes;
+       for (uint64_t p = 1; p < 10; p += 2) writes.push_back({p * kPage - 150, 300});
+       for (uint64_t p = 2; p < 10; p += 2) writes.push_back({p * kPage - 150, 300});
+       return writes;
+     }},
+    {"records appended past the end, then the first ones rewritten",
+     [](uint64_t file_size) {
+       std::vector<Write> writes;
+       for (uint64_t at = file_size; at < file_size + 8 * kPage; at += 607) writes.push_back({at, 607});
+       for (uint64_t at = file_size; at < file_size + 3 * kPage; at += 607) writes.push_back({at, 607});
+       return writes;
+     }},
+};
+
+// Capacities in bytes: the smallest cache (it keeps four pages whatever it is
+// given), and one just over half of the touched pages.
+const size_t kCapacities[] = {0, 7 * kPage};
+
+// Applies `write` to both the cache and the model of what the file should
+// hold, with bytes no earlier write used.
+Status Apply(PageCache& cache, std::string& model, const Write& write, int serial) {
+  std::string data(write.length, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('A' + (serial * 7 + i) % 26);
+  if (model.size() < write.offset + write.length) model.resize(write.offset + write.length, '\0');
+  model.replace(write.offset, write.length, data);
+  return cache.Write(write.offset, data);
+}
+
+std::string ReadBack(PageCache& cache, uint64_t offset, size_t length) {
+  std::string bytes(length, '\0');
+  Status status = cache.Read(offset, length, bytes.data());
+  EXPECT_TRUE(status.ok()) << status.ToString();
+  return bytes;
+}
+
+TEST(PageCache, ChangesSurviveEvictionAndReadBackBeforeAndAfterTheyReachTheFile) {
+  for (const Pattern& pattern : kPatterns) {
+    for (size_t capacity : kCapacities) {
+      SCOPED_TRACE(std::string(pattern.name) + ", capacity " + std::to_string(capacity));
+      MemoryFileSystem fs;
+      fs.SetBytes(kPath, InitialBytes());
+      auto file = fs.Open(kPath, OpenOptions{});
+      ASSERT_TRUE(file.ok());
+      std::string model = InitialBytes();
+      PageCache cache(file->get(), model.size(), capacity);
+      std::mt19937 random(3);
+
+      int serial = 0;
+      for (const Write& write : pattern.writes(model.size())) {
+        ASSERT_TRUE(Apply(cache, model, write, ++serial).ok());
+        // A read elsewhere between writes pushes changed pages out.
+        uint64_t at = random() % (model.size() - 400);
+        ASSERT_EQ(ReadBack(cache, at, 400), model.substr(at, 400)) << "at " << at;
+      }
+      EXPECT_EQ(cache.size(), model.size());
+      ASSERT_EQ(ReadBack(cache, 0, model.size()), model) << "every byte, after the evictions";
+      ASSERT_TRUE(cache.Flush().ok());
+      EXPECT_FALSE(cache.HasPendingWrites());
+      EXPECT_EQ(fs.Bytes(kPath), model) << "the file after the flush";
+      ASSERT_EQ(ReadBack(cache, 0, model.size()), model) << "and the cache still agrees";
+    }
+  }
+}
+
+TEST(PageCache, AFlushThatFailsDuringEvictionKeepsTheChangesForTheNextFlush) {
+  // How many writes the file accepts before it starts failing: none, or a
+  // few, so that an eviction's flush stops halfway.
+  for (int budget : {0, 1, 3}) {
+    for (const Pattern& pattern : kPatterns) {
+      SCOPED_TRACE(std::string(pattern.name) + ", failing after " + std::to_string(budget) + " writes");
+      FaultyFileSystem fs;
+      fs.SetBytes(kPath, InitialBytes());
+      auto file = fs.Open(kPath, OpenOptions{});
+      ASSERT_TRUE(file.ok());
+      std::string model = InitialBytes();
+      PageCache cache(file->get(), model.size(), 0);
+
+      fs.FailAfter(budget);
+      int serial = 0;
+      for (const Write& write : pattern.writes(model.size())) {
+        ASSERT_TRUE(Apply(cache, model, write, ++serial).ok()) << "a change waits in memory";
+      }
+      ASSERT_EQ(ReadBack(cache, 0, model.size()), model) << "nothing was lost while the file failed";
+      Status failed = cache.Flush();
+      EXPECT_TRUE(failed.IsIoError()) << failed.ToString();
+      EXPECT_TRUE(cache.HasPendingWrites());
+
+      fs.FailAfter(-1);
+      ASSERT_TRUE(cache.Flush().ok());
+      EXPECT_FALSE(cache.HasPendingWrites());
+      EXPECT_EQ(fs.Bytes(kPath), model);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavrel::xbase
