@@ -1,0 +1,179 @@
+// WorkingSetPreparation: template copy, index build, final open and the
+// table-specific clean-ups, in that order.
+#include "data/WorkingSetPreparation.h"
+
+#include <system_error>
+
+#include "data/FileRoutines.h"
+#include "data/TableCatalogue.h"
+#include "xbase/PosixFileSystem.h"
+
+namespace tavrel::data {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file `name` of `directory` as it is spelled on disk, or as asked when
+// it is missing.
+fs::path Locate(const fs::path& directory, std::string_view name) {
+  auto found = xbase::FileSystem::Default()->FindIgnoringCase(directory / std::string(name));
+  return found.ok() ? *found : directory / std::string(name);
+}
+
+bool Exists(const fs::path& directory, std::string_view name) {
+  return xbase::FileSystem::Default()->FindIgnoringCase(directory / std::string(name)).ok();
+}
+
+std::string WithExtension(std::string_view file_name, std::string_view extension) {
+  std::string name(file_name);
+  name.replace(name.rfind('.') + 1, std::string::npos, extension);
+  return name;
+}
+
+// A missing template leaves the table missing: the open that follows fails
+// with its message.
+void CopyTemplate(DataModuleTav10& module, const std::string& file_name, const std::string& template_name,
+                  bool with_memo) {
+  const fs::path& work = module.project().work_dir;
+  if (Exists(work, file_name)) return;
+  (void)CopyFileOver(Locate(module.MasterDir(), template_name), work / file_name);
+  if (with_memo) {
+    (void)CopyFileOver(Locate(module.MasterDir(), WithExtension(template_name, "DBT")),
+                       work / WithExtension(file_name, "DBT"));
+  }
+}
+
+void ReportEngineError(DataModuleTav10& module, const Status& status) {
+  module.interaction().ShowMessage(status.message(), "", Icon::kError);
+}
+
+// Opens the table exclusively, packs it, builds its tags in order and closes it.
+bool BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& path, const TableSpec& spec) {
+  if (!OpenTable(handle, path, "T", module.interaction())) return false;
+  Status status = handle.Pack();
+  for (const TagSpec& tag : spec.tags) {
+    if (status.ok()) status = handle.CreateTag(tag.name, tag.expression);
+  }
+  handle.Close();
+  if (!status.ok()) ReportEngineError(module, status);
+  return status.ok();
+}
+
+bool FinalOpen(DataModuleTav10& module, xbase::Table& handle, const fs::path& path, std::string_view mode,
+               std::string_view indexed) {
+  (void)handle.SetOrder(indexed == "Y" ? "CODE" : "");
+  return OpenTable(handle, path, mode, module.interaction());
+}
+
+// A division other than "1".."9" and a subtotal mark other than "<" do not
+// survive preparation.
+bool CleanCategories(DataModuleTav10& module, xbase::Table& categories) {
+  Status status = categories.First();
+  while (status.ok() && !categories.Eof()) {
+    std::string gubun(categories.GetTextView("GUBUN"));
+    bool bad_subtotal = !categories.GetTextView("SUBTOT").empty() && categories.GetTextView("SUBTOT") != "<";
+    bool bad_division = !gubun.empty() && !(gubun.size() == 1 && gubun[0] >= '1' && gubun[0] <= '9');
+    if (bad_subtotal || bad_division) {
+      status = categories.Edit();
+      if (status.ok() && bad_subtotal) status = categories.SetText("SUBTOT", "");
+      if (status.ok() && bad_division) status = categories.SetText("GUBUN", "");
+      if (status.ok()) status = categories.Post();
+    }
+    if (status.ok()) status = categories.Next();
+  }
+  if (!status.ok()) ReportEngineError(module, status);
+  return status.ok();
+}
+
+enum class Migration { kNone, kKept, kFailed };
+
+// An ECODW0.DBF of the older layout (without OLDSEQ) moves aside as
+// ~ECODW0.DBF and stays open, in row order, on the second handle; a fresh
+// template takes its place.
+Migration StartSummaryMigration(DataModuleTav10& module, std::string_view open_mode) {
+  const fs::path& work = module.project().work_dir;
+  xbase::Table& old = module.Second("ECODW0");
+  fs::path path = Locate(work, "ECODW0.DBF");
+  if (!old.Open(path, xbase::ShareMode::kShared).ok()) return Migration::kNone;
+  bool current = old.FindField("OLDSEQ") >= 0;
+  old.Close();
+  if (current) return Migration::kNone;
+  fs::path aside = work / "~ECODW0.DBF";
+  std::error_code error;
+  fs::rename(path, aside, error);
+  if (error) return Migration::kFailed;
+  if (!OpenTable(old, aside, "T", module.interaction())) return Migration::kFailed;
+  Status status = old.Pack();
+  if (status.ok()) status = old.CreateTag("CODE", "STR(SEQ, 3, 0)");
+  old.Close();
+  if (!status.ok()) {
+    ReportEngineError(module, status);
+    return Migration::kFailed;
+  }
+  (void)old.SetOrder("CODE");
+  if (!OpenTable(old, aside, open_mode, module.interaction())) return Migration::kFailed;
+  CopyTemplate(module, "ECODW0.DBF", "ECODW0.DBF", false);
+  return Migration::kKept;
+}
+
+// Copies the old rows into the new table, numbered 1, 2, ... in their old
+// order, every field the two layouts share copied as text.
+bool FinishSummaryMigration(DataModuleTav10& module, xbase::Table& summary) {
+  xbase::Table& old = module.Second("ECODW0");
+  Status status = summary.First();
+  while (status.ok() && !summary.Eof()) status = summary.Delete();
+  int seq = 0;
+  if (status.ok()) status = old.First();
+  while (status.ok() && !old.Eof()) {
+    status = summary.Insert();
+    for (int i = 0; status.ok() && i < summary.FieldCount() && !summary.IsCalculated(i); ++i) {
+      const std::string& name = summary.FieldName(i);
+      if (name == "SEQ") {
+        status = summary.SetInteger(i, ++seq);
+      } else if (old.FindField(name) >= 0) {
+        status = summary.SetText(i, old.GetText(name));
+      }
+    }
+    if (status.ok()) status = summary.Post();
+    if (status.ok()) status = old.Next();
+  }
+  old.Close();
+  DeleteFiles(module.project().work_dir, "~ECODW0", "*");
+  if (status.ok()) status = summary.First();
+  if (!status.ok()) ReportEngineError(module, status);
+  return status.ok();
+}
+
+}  // namespace
+
+bool PrepareTable(DataModuleTav10& module, std::string_view file_name, std::string_view open_mode,
+                  std::string_view indexed) {
+  const TableSpec* spec = FindTableSpec(file_name);
+  std::string name = spec ? spec->file_name : std::string(file_name);
+  CopyTemplate(module, name, spec ? spec->template_name : name, spec && spec->HasMemo());
+  xbase::Table* handle = module.PreparedHandle(name);
+  if (!spec || !handle) return true;
+
+  Migration migration = Migration::kNone;
+  if (name == "ECODW0.DBF") {
+    migration = StartSummaryMigration(module, open_mode);
+    if (migration == Migration::kFailed) return false;
+  }
+  const fs::path& work = module.project().work_dir;
+  fs::path path = Locate(work, name);
+  bool build = spec->index_build == IndexBuild::kAlways ||
+               !Exists(work, WithExtension(name, "CDX"));
+  handle->Close();
+  if (build && !BuildIndex(module, *handle, path, *spec)) return false;
+  std::string_view mode = name == "EMST10.DBF" ? "F" : open_mode;
+  if (!FinalOpen(module, *handle, path, mode, indexed)) {
+    if (migration == Migration::kKept) module.Second("ECODW0").Close();
+    return false;
+  }
+  if (name == "EKOG10.DBF") return CleanCategories(module, *handle);
+  if (migration == Migration::kKept) return FinishSummaryMigration(module, *handle);
+  return true;
+}
+
+}  // namespace tavrel::data
