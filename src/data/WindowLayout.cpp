@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "data/Interaction.h"
 #include "data/TextRules.h"
 
 namespace tavrel::data {
@@ -79,6 +80,10 @@ int CompareListCaptions(std::string_view a, std::string_view b, bool ascending) 
   }
   if (order == 0) order = a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
   return ascending ? order : -order;
+}
+
+std::string RecordCountText(uint32_t visible_records) {
+  return Cp949Text(" 자료건수:") + std::to_string(visible_records) + Cp949Text("건");
 }
 
 std::string GridCellText(std::string_view text, int width_pixels, CellAlignment alignment) {

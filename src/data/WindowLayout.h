@@ -3,6 +3,7 @@
 // follow, without any window.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ void SaveGridLayout(IniFile& ini, std::string_view window, std::string_view grid
 // The order of two list captions, compared without regard to ASCII case:
 // negative, zero or positive, turned round when not ascending.
 int CompareListCaptions(std::string_view a, std::string_view b, bool ascending);
+
+// The status-bar text of a record count: " 자료건수:" + count + "건" (code
+// page 949).
+std::string RecordCountText(uint32_t visible_records);
 
 enum class CellAlignment { kLeft, kRight, kCenter };
 

@@ -80,6 +80,7 @@ TEST(WindowLayout, SortsCaptionsAndCutsCellText) {
   EXPECT_EQ(GridCellText(korean, 25, CellAlignment::kLeft), Utf8ToCp949("가나"));
   EXPECT_EQ(GridCellText("1,234,567", 25, CellAlignment::kRight), ",567");
   EXPECT_EQ(GridCellText("12", 100, CellAlignment::kRight), "12");
+  EXPECT_EQ(Cp949ToUtf8(RecordCountText(1234)), " 자료건수:1234건");
 }
 
 }  // namespace
