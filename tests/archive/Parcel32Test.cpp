@@ -1,0 +1,211 @@
+// Tests of the archive library through its C interface, loaded by name as the
+// program loads it.
+#include "archive/parcel32.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveResult.h"
+#include "support/TempDir.h"
+#include "xbase/Cp949.h"
+
+namespace tavrel::archive {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// What the library showed and reported, as the desktop program would see it.
+struct HostLog {
+  std::vector<std::string> messages;  // "title: text" in UTF-8
+  std::vector<std::string> captions;
+  std::vector<int> visible;
+  int last_percent = -1;
+};
+
+void RecordMessage(void* context, const char* text, const char* title, int32_t) {
+  static_cast<HostLog*>(context)->messages.push_back(std::string(title) + ": " + Cp949ToUtf8(text));
+}
+
+void RecordProgress(void* context, int32_t state, const char* caption, int32_t visible, int32_t percent) {
+  auto* log = static_cast<HostLog*>(context);
+  if (state == 0) {
+    log->captions.push_back(Cp949ToUtf8(caption));
+    log->visible.push_back(visible);
+  }
+  if (state == 1) log->last_percent = percent;
+}
+
+// The library, loaded from the program directory by its name.
+class Parcel32Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = dlopen((fs::path(TAVREL_STAGE_DIR) / "libparcel32.so").c_str(), RTLD_NOW);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+    set_host_ = reinterpret_cast<decltype(set_host_)>(dlsym(handle_, "ParcelSetHost"));
+    create_ = reinterpret_cast<decltype(create_)>(dlsym(handle_, "ZipCreateRtn"));
+    unzip_ = reinterpret_cast<decltype(unzip_)>(dlsym(handle_, "UnZipRtn"));
+    delete_ = reinterpret_cast<decltype(delete_)>(dlsym(handle_, "DeleteZipRtn"));
+    count_ = reinterpret_cast<decltype(count_)>(dlsym(handle_, "ZipFileCountRtn"));
+    free_ = reinterpret_cast<decltype(free_)>(dlsym(handle_, "ParcelFreeNameList"));
+    ASSERT_TRUE(set_host_ && create_ && unzip_ && delete_ && count_ && free_);
+    set_host_(RecordMessage, RecordProgress, &log_);
+  }
+  void TearDown() override {
+    if (handle_) {
+      set_host_(nullptr, nullptr, nullptr);
+      EXPECT_EQ(dlclose(handle_), 0);
+    }
+  }
+
+  std::vector<std::string> Members(const fs::path& archive) {
+    ParcelNameList* list = nullptr;
+    int32_t count = count_(archive.c_str(), &list);
+    std::vector<std::string> names;
+    if (list) {
+      for (int32_t i = 0; i < list->count; ++i) names.push_back(list->names[i]);
+      EXPECT_EQ(list->count, count);
+    }
+    free_(list);
+    return names;
+  }
+
+  int32_t Create(const fs::path& archive, const std::vector<fs::path>& files, const char* caption = "") {
+    std::vector<std::string> paths;
+    for (const auto& file : files) paths.push_back(file.string());
+    std::vector<const char*> pointers;
+    for (const auto& path : paths) pointers.push_back(path.c_str());
+    return create_(1, caption, archive.c_str(), pointers.data(), static_cast<int32_t>(pointers.size()));
+  }
+
+  void* handle_ = nullptr;
+  decltype(&ParcelSetHost) set_host_ = nullptr;
+  decltype(&ZipCreateRtn) create_ = nullptr;
+  decltype(&UnZipRtn) unzip_ = nullptr;
+  decltype(&DeleteZipRtn) delete_ = nullptr;
+  decltype(&ZipFileCountRtn) count_ = nullptr;
+  decltype(&ParcelFreeNameList) free_ = nullptr;
+  HostLog log_;
+  TempDir dir_;
+};
+
+TEST_F(Parcel32Test, PacksFilesUnderTheirNamesAndStoresArchivesUncompressed) {
+  fs::create_directories(dir_ / "work" / "sub");
+  testing::WriteFile(dir_ / "work" / "GCOD11.DBF", std::string(5000, 'g'));
+  testing::WriteFile(dir_ / "work" / "sub" / "EMST10.DBF", std::string(5000, 'e'));
+  testing::WriteFile(dir_ / "work" / "OLD.ZIP", std::string(5000, 'z'));
+  fs::path archive = dir_ / "PROJ1.Tav";
+  ASSERT_EQ(Create(archive, {dir_ / "work" / "GCOD11.DBF", dir_ / "work" / "sub" / "EMST10.DBF",
+                             dir_ / "work" / "OLD.ZIP"}),
+            0);
+  EXPECT_EQ(Members(archive), (std::vector<std::string>{"GCOD11.DBF", "EMST10.DBF", "OLD.ZIP"}));
+  EXPECT_EQ(log_.captions.back(), "압축 하기 - PROJ1.Tav");
+  EXPECT_EQ(log_.visible.back(), 1);
+  EXPECT_TRUE(log_.messages.empty());
+
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, nullptr);
+  ASSERT_NE(zip, nullptr);
+  zip_stat_t stat;
+  ASSERT_EQ(zip_stat(zip, "OLD.ZIP", 0, &stat), 0);
+  EXPECT_EQ(stat.comp_method, ZIP_CM_STORE);
+  ASSERT_EQ(zip_stat(zip, "GCOD11.DBF", 0, &stat), 0);
+  EXPECT_EQ(stat.comp_method, ZIP_CM_DEFLATE);
+  zip_close(zip);
+
+  // Adding again replaces the member of the same name.
+  testing::WriteFile(dir_ / "work" / "GCOD11.DBF", "new");
+  ASSERT_EQ(Create(archive, {dir_ / "work" / "GCOD11.DBF"}, "caption"), 0);
+  EXPECT_EQ(log_.captions.back(), "caption");
+  ASSERT_EQ(unzip_(0, "", archive.c_str(), "gcod11.dbf", (dir_ / "out").c_str()), 0);
+  EXPECT_EQ(testing::ReadFile(dir_ / "out" / "GCOD11.DBF"), "new");
+  EXPECT_FALSE(fs::exists(dir_ / "out" / "EMST10.DBF")) << "only the member asked for";
+}
+
+TEST_F(Parcel32Test, ExtractsStraightIntoTheTargetAndNeverOutsideIt) {
+  fs::path archive = dir_ / "odd.zip";
+  zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE, nullptr);
+  ASSERT_NE(zip, nullptr);
+  for (const char* name : {"dir/inner/A.DBF", "..\\..\\B.DBF", "../../C.DBF", "D.DBF"}) {
+    zip_source_t* source = zip_source_buffer(zip, name, std::strlen(name), 0);
+    ASSERT_GE(zip_file_add(zip, name, source, ZIP_FL_ENC_RAW), 0);
+  }
+  ASSERT_EQ(zip_close(zip), 0);
+  fs::path target = dir_ / "a" / "target";
+  testing::WriteFile(dir_ / "existing", "");
+  fs::create_directories(target);
+  testing::WriteFile(target / "D.DBF", "old");
+  ASSERT_EQ(unzip_(1, nullptr, archive.c_str(), nullptr, target.c_str()), 0);
+  for (const char* name : {"A.DBF", "B.DBF", "C.DBF"}) EXPECT_TRUE(fs::exists(target / name)) << name;
+  EXPECT_EQ(testing::ReadFile(target / "D.DBF"), "D.DBF") << "existing files are replaced";
+  EXPECT_FALSE(fs::exists(dir_ / "B.DBF"));
+  EXPECT_FALSE(fs::exists(dir_ / "C.DBF"));
+  EXPECT_EQ(log_.captions.back(), "압축 풀기 - odd.zip");
+  EXPECT_EQ(log_.last_percent, 100);
+}
+
+TEST_F(Parcel32Test, ReportsFailuresAsTheTableSays) {
+  fs::path missing = dir_ / "missing.Tav";
+  EXPECT_EQ(unzip_(0, "", missing.c_str(), "", dir_.path().c_str()), 2);
+  EXPECT_EQ(log_.messages.back(), "Error: ZIP 파일이 없읍니다.");
+
+  ParcelNameList* list = reinterpret_cast<ParcelNameList*>(0x1);
+  size_t shown = log_.messages.size();
+  EXPECT_EQ(count_(missing.c_str(), &list), 0);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(log_.messages.size(), shown) << "listing shows no message";
+
+  testing::WriteFile(dir_ / "broken.Tav", "PK\x03\x04 this is no archive at all");
+  EXPECT_EQ(unzip_(0, "", (dir_ / "broken.Tav").c_str(), "", dir_.path().c_str()), 2);
+  EXPECT_EQ(log_.messages.back(), "Error: ZIP파일의 구조가 틀립니다.");
+
+  testing::WriteFile(dir_ / "A.DBF", "a");
+  fs::create_directories(dir_ / "x");
+  testing::WriteFile(dir_ / "x" / "a.dbf", "a");
+  EXPECT_EQ(Create(dir_ / "dup.Tav", {dir_ / "A.DBF", dir_ / "x" / "a.dbf"}), 2);
+  EXPECT_EQ(log_.messages.back(), "Error: Names repeated in archive after discarding pathnames.");
+
+  testing::WriteFile(dir_ / "B.DBF", "b");
+  ASSERT_EQ(Create(dir_ / "two.Tav", {dir_ / "A.DBF", dir_ / "B.DBF"}), 0);
+  EXPECT_EQ(unzip_(0, "", (dir_ / "two.Tav").c_str(), "NOPE.DBF", (dir_ / "o").c_str()), 0);
+  EXPECT_EQ(log_.messages.back(), "Information: 선택한 자료가 존재하지 않습니다 extracting.");
+  const char* names[] = {"a.dbf"};
+  EXPECT_EQ(delete_((dir_ / "two.Tav").c_str(), names, 1), 0);
+  EXPECT_EQ(Members(dir_ / "two.Tav"), std::vector<std::string>{"B.DBF"});
+  EXPECT_EQ(delete_((dir_ / "two.Tav").c_str(), names, 1), 0);
+  EXPECT_EQ(log_.messages.back(), "Information: 선택한 자료가 존재하지 않습니다 deleting.");
+}
+
+TEST(ArchiveResult, ClassifiesEveryCode) {
+  struct Row {
+    int code;
+    const char* text;
+    Classification classification;
+  };
+  const Row rows[] = {
+      {0, "", Classification::kDone},
+      {-5, "", Classification::kDone},
+      {30, "", Classification::kWarning},
+      {50, "ZIP파일에 내용이 없읍니다.", Classification::kWarning},
+      {120, "Adding 메모리가 부족합니다.", Classification::kFailed},
+      {150, "Adding 하드 용량이 부족합니다.", Classification::kFailed},
+      {190, "Adding 작업이 중단 되었읍니다.", Classification::kFailed},
+      {290, "Problem reading from file while Adding.", Classification::kFailed},
+      {510, "Problem creating destination directory while Adding.", Classification::kFailed},
+      {777, "An error occured while Adding the specified files.", Classification::kFailed},
+  };
+  for (const Row& row : rows) {
+    ResultMessage result = Classify(row.code, "Adding");
+    EXPECT_EQ(result.text, row.text) << row.code;
+    EXPECT_EQ(result.classification, row.classification) << row.code;
+  }
+  EXPECT_FALSE(Classify(190, "x").error_box) << "an information box that still counts as failed";
+}
+
+}  // namespace
+}  // namespace tavrel::archive
