@@ -1,0 +1,66 @@
+// Tests of the settings files: defaults, the open-file registry, and the
+// management information.
+#include "app/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include "data/IniFile.h"
+#include "support/TempDir.h"
+#include "xbase/Cp949.h"
+
+namespace tavrel::app {
+namespace {
+
+using testing::TempDir;
+
+TEST(Settings, DefaultsOnAFreshInstallationAndWhatWasSaved) {
+  TempDir program;
+  data::Options options;
+  options.auto_calc = true;
+  options.enter_key = 2;
+  LoadSettings(program.path(), options);
+  EXPECT_TRUE(options.view_gongjong);
+  EXPECT_TRUE(options.view_ilwi_deaga);
+  EXPECT_TRUE(options.danga_update);
+  EXPECT_FALSE(options.auto_calc);
+  EXPECT_EQ(options.enter_key, 0);
+
+  testing::WriteFile(program / kFormSetFile,
+                     "[Configuration]\r\nAutoCalc=5\r\nEnterKey=7\r\nDangaUpdate=0\r\n[Other]\r\nX=1\r\n");
+  LoadSettings(program.path(), options);
+  EXPECT_TRUE(options.auto_calc) << "any non-zero number is true";
+  EXPECT_EQ(options.enter_key, 0) << "an unknown key is Tab";
+  EXPECT_FALSE(options.danga_update);
+  options.view_gongjong = false;
+  SaveSettings(program.path(), options);
+  data::IniFile ini = data::IniFile::Load(program / kFormSetFile);
+  EXPECT_EQ(ini.Read("Configuration", "ViewGongjong"), "0");
+  EXPECT_EQ(ini.Read("Configuration", "ViewIlwiDeaga"), "1");
+  EXPECT_EQ(ini.Read("Other", "X"), "1") << "other sections are kept";
+}
+
+TEST(Settings, TheRegistryRefusesASecondOpen) {
+  TempDir program;
+  EXPECT_TRUE(RegisterOpenFile(program.path(), "Check", "/home/u/공사.Tav"));
+  EXPECT_FALSE(RegisterOpenFile(program.path(), "check", "/HOME/U/공사.TAV")) << "keys ignore case";
+  EXPECT_TRUE(RegisterOpenFile(program.path(), "Delete", "/home/u/공사.Tav"));
+  EXPECT_TRUE(RegisterOpenFile(program.path(), "CHECK", "/home/u/공사.Tav"));
+  EXPECT_FALSE(RegisterOpenFile(program.path(), "Frobnicate", "/x"));
+}
+
+TEST(Settings, KeepsTheManagementInformation) {
+  TempDir work;
+  ManagementInfo info = ReadManagementInfo(work.path());
+  EXPECT_EQ(info.Get("업체정보", "회사명"), "");
+  info.Set("업체정보", "회사명", Utf8ToCp949("대한건설(주)"));
+  info.Set("홈페이지", "홈페이지", "www.example.kr");
+  ASSERT_TRUE(WriteManagementInfo(work.path(), info).ok());
+  std::string bytes = testing::ReadFile(work / kManageFile);
+  EXPECT_NE(bytes.find(Utf8ToCp949("[업체정보]")), std::string::npos) << "code page 949 in the file";
+  ManagementInfo read = ReadManagementInfo(work.path());
+  EXPECT_EQ(Cp949ToUtf8(read.Get("업체정보", "회사명")), "대한건설(주)");
+  EXPECT_EQ(read.Get("홈페이지", "홈페이지"), "www.example.kr");
+}
+
+}  // namespace
+}  // namespace tavrel::app
