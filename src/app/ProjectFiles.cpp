@@ -1,0 +1,218 @@
+// ProjectFiles: every path the program writes is inside the program
+// directory's _USER and _MASTER/_TMP, whatever names the archive holds.
+#include "app/ProjectFiles.h"
+
+#include <system_error>
+
+#include "app/ArchiveLibrary.h"
+#include "data/FileRoutines.h"
+#include "data/WorkingSetPreparation.h"
+#include "xbase/PosixFileSystem.h"
+
+namespace tavrel::app {
+
+namespace fs = std::filesystem;
+using data::Cp949Text;
+using data::Icon;
+
+namespace {
+
+fs::path UserDir(const data::DataModuleTav10& module) { return module.project().program_dir / "_USER"; }
+fs::path MasterTemp(const data::DataModuleTav10& module) {
+  return module.project().program_dir / "_MASTER" / "_TMP";
+}
+
+void ShowCheck(data::DataModuleTav10& module, const char* utf8) {
+  module.interaction().ShowMessage(Cp949Text(utf8), Cp949Text("확인"), Icon::kInformation);
+}
+
+const char kNoData[] = "자료가 존재하지 않습니다.\r\r확인하신 후 다시 작업 하십시오.";
+const char kNotAProject[] = "입찰용 파일이 아닙니다.\r\r확인하신 후 다시 작업 하십시오.";
+
+bool HasExtension(const fs::path& path, const char* extension) {
+  return xbase::EqualsIgnoringAsciiCase(path.extension().string(), extension);
+}
+
+void RemoveDirectory(const fs::path& directory) {
+  std::error_code error;
+  if (!directory.empty()) fs::remove_all(directory, error);
+}
+
+// Makes the working and temporary directories named `name`.
+bool MakeDirectories(data::DataModuleTav10& module, const std::string& name) {
+  auto work = data::MakeWorkDirectory(UserDir(module), name, module.interaction());
+  if (!work.ok()) return false;
+  auto temp = data::MakeWorkDirectory(MasterTemp(module), name, module.interaction());
+  if (!temp.ok()) {
+    RemoveDirectory(*work);
+    return false;
+  }
+  module.project().work_dir = *work;
+  module.project().temp_dir = *temp;
+  return true;
+}
+
+void ForgetDirectories(data::DataModuleTav10& module) {
+  RemoveDirectory(module.project().work_dir);
+  RemoveDirectory(module.project().temp_dir);
+  module.project().work_dir.clear();
+  module.project().temp_dir.clear();
+}
+
+}  // namespace
+
+void ReadProjectSettings(data::DataModuleTav10& module, xbase::Table& gcod11) {
+  data::ProjectState& project = module.project();
+  project.project_code = gcod11.GetText("CODE");
+  project.project_name = gcod11.GetText("NAME");
+  project.work_kind = gcod11.GetText("JAGUB");
+  project.rounding.digits = static_cast<int>(gcod11.GetInteger("ILDEC"));
+  std::string cut = gcod11.GetText("ILCUT");
+  project.rounding.mode = cut == Cp949Text("반올림") ? 'R' : cut == Cp949Text("올림") ? 'U' : 'C';
+  std::string mode(gcod11.GetTextView("GUB2"));
+  while (!mode.empty() && mode.front() == ' ') mode.erase(0, 1);
+  project.quan_edit_mode = mode.empty() ? "." : mode;
+}
+
+bool OpenArchiveProject(data::DataModuleTav10& module, const fs::path& path) {
+  auto library = ArchiveLibrary::Load(module.project().program_dir, module.interaction());
+  if (!library) return false;
+  std::vector<std::string> members = library->List(path.string());
+  if (members.empty()) {
+    ShowCheck(module, kNoData);
+    return false;
+  }
+  std::string settings_member;
+  for (const std::string& member : members) {
+    std::string name = fs::path(member).filename().string();
+    if (xbase::EqualsIgnoringAsciiCase(name, "GCOD11.DBF")) settings_member = member;
+  }
+  if (settings_member.empty()) {
+    ShowCheck(module, kNotAProject);
+    return false;
+  }
+  fs::path temp = MasterTemp(module);
+  std::error_code made;
+  fs::create_directories(temp, made);
+  if (library->Extract(false, "", path.string(), "GCOD11.DBF", temp.string()) != 0) {
+    ShowCheck(module, kNotAProject);
+    return false;
+  }
+  xbase::Table& gcod11 = module.Main("GCOD11");
+  bool opened = data::OpenTable(gcod11, temp / "GCOD11.DBF", "F", module.interaction());
+  if (opened) ReadProjectSettings(module, gcod11);
+  gcod11.Close();
+  data::DeleteFiles(temp, "GCOD11", "*");
+  if (!opened) return false;
+  if (!MakeDirectories(module, path.stem().string())) return false;
+  if (library->Extract(false, "", path.string(), "", module.project().work_dir.string()) != 0) {
+    ForgetDirectories(module);
+    module.project().project_code.clear();
+    return false;
+  }
+  return true;
+}
+
+bool OpenLegacyProject(data::DataModuleTav10& module) {
+  data::ProjectState& project = module.project();
+  auto library = ArchiveLibrary::Load(project.program_dir, module.interaction());
+  if (!library) return false;
+  fs::path archive = project.project_dir / "GDATA.ZIP";
+  if (auto found = xbase::FileSystem::Default()->FindIgnoringCase(archive); found.ok()) archive = *found;
+  if (library->List(archive.string()).empty()) {
+    ShowCheck(module, kNoData);
+    return false;
+  }
+  fs::path settings = project.project_dir / "GCOD11.DBF";
+  if (auto found = xbase::FileSystem::Default()->FindIgnoringCase(settings); found.ok()) settings = *found;
+  xbase::Table& gcod11 = module.Main("GCOD11");
+  if (!data::OpenTable(gcod11, settings, "F", module.interaction())) return false;
+  ReadProjectSettings(module, gcod11);
+  gcod11.Close();
+  if (!MakeDirectories(module, project.project_code)) {
+    project.project_code.clear();
+    return false;
+  }
+  fs::path notes = project.project_dir / "GCOD11.Txt";
+  if (auto found = xbase::FileSystem::Default()->FindIgnoringCase(notes); found.ok()) {
+    (void)data::CopyFileOver(*found, project.work_dir / found->filename());
+  }
+  if (library->Extract(false, "", archive.string(), "", project.work_dir.string()) != 0) {
+    ForgetDirectories(module);
+    project.project_code.clear();
+    return false;
+  }
+  return true;
+}
+
+bool SaveArchive(data::DataModuleTav10& module, const fs::path& path) {
+  auto library = ArchiveLibrary::Load(module.project().program_dir, module.interaction());
+  if (!library) return false;
+  module.interaction().SetBusy(true);
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(module.project().work_dir, error)) {
+    std::string extension = entry.path().extension().string();
+    if (entry.is_regular_file(error) && extension.size() == 4 &&
+        xbase::EqualsIgnoringAsciiCase(extension.substr(0, 3), ".DB")) {
+      files.push_back(entry.path().string());
+    }
+  }
+  // A fresh archive beside the old one: it holds exactly the working set,
+  // and the old file stays whole until the new one is complete.
+  fs::path partial = path;
+  partial += ".saving";
+  fs::remove(partial, error);
+  bool saved = library->Create(false, "", partial.string(), files) == 0;
+  if (saved) {
+    fs::rename(partial, path, error);
+    saved = !error;
+  }
+  if (!saved) fs::remove(partial, error);
+  module.interaction().SetBusy(false);
+  return saved;
+}
+
+bool SaveLegacyArchive(data::DataModuleTav10& module) {
+  return SaveArchive(module, module.project().project_dir / "GDATA.ZIP");
+}
+
+bool OpenWorkingSet(data::DataModuleTav10& module) {
+  if (!module.Main("GCOD11").IsActive() && !data::PrepareTable(module, "GCOD11.DBF", "F", "Y")) return false;
+  xbase::Table& categories = module.Main("EKOG10");
+  xbase::Table& items = module.Main("EMST10");
+  if (!categories.IsActive() && !data::PrepareTable(module, "EKOG10.DBF", "F", "Y")) return false;
+  if (!items.IsActive() && !data::PrepareTable(module, "EMST10.DBF", "F", "Y")) return false;
+  if (!items.SetMasterSource(categories, "CODE").ok()) return false;
+  (void)categories.Next();
+  (void)categories.First();
+  xbase::Table& lines = module.Main("ECOD40");
+  if (!lines.IsActive() && !data::PrepareTable(module, "ECOD40.DBF", "F", "Y")) return false;
+  if (!lines.SetMasterSource(items, "CODE1").ok()) return false;
+  (void)lines.First();
+  xbase::Table& headings = module.Main("ECOD30");
+  if (!headings.IsActive() && !data::PrepareTable(module, "ECOD30.DBF", "F", "Y")) return false;
+  (void)headings.First();
+  return true;
+}
+
+bool CloseWorkingSet(data::DataModuleTav10& module) {
+  module.Main("ECOD40").ClearMasterSource();
+  module.Main("EMST10").ClearMasterSource();
+  module.CloseAll();
+  data::ProjectState& project = module.project();
+  bool stored = true;
+  if (project.saving) {
+    if (HasExtension(project.project_path, ".Tav")) stored = SaveArchive(module, project.project_path);
+    if (HasExtension(project.project_path, ".DBF")) stored = SaveLegacyArchive(module);
+  }
+  if (project.closing) {
+    ForgetDirectories(module);
+    project.project_code.clear();
+    project.project_name.clear();
+    project.work_kind.clear();
+  }
+  return stored;
+}
+
+}  // namespace tavrel::app

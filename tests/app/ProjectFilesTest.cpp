@@ -1,0 +1,165 @@
+// Tests of opening, saving and closing archive projects.
+#include "app/ProjectFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/ArchiveLibrary.h"
+#include "data/MasterTemplates.h"
+#include "data/WorkingSetPreparation.h"
+#include "support/RecordingInteraction.h"
+#include "support/TempDir.h"
+#include "xbase/Cp949.h"
+
+namespace tavrel::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingInteraction;
+using testing::TempDir;
+
+class ProjectFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data::WriteProgramDirectory(program_.path()).ok());
+    fs::copy_file(fs::path(TAVREL_STAGE_DIR) / ArchiveLibrary::kFileName, program_ / ArchiveLibrary::kFileName);
+  }
+
+  // Writes a small project with Korean names into an archive at `archive`.
+  void MakeProject(const fs::path& archive) {
+    RecordingInteraction interaction;
+    data::DataModuleTav10 module(program_.path(), interaction);
+    module.project().work_dir = program_ / "_USER" / "SOURCE";
+    fs::create_directories(module.project().work_dir);
+    ASSERT_TRUE(data::PrepareTable(module, "GCOD11.DBF", "F", "Y"));
+    xbase::Table& settings = module.Main("GCOD11");
+    ASSERT_TRUE(settings.Insert().ok());
+    ASSERT_TRUE(settings.SetText("CODE", "P001").ok());
+    ASSERT_TRUE(settings.SetText("NAME", Utf8ToCp949("청사 신축공사")).ok());
+    ASSERT_TRUE(settings.SetText("JAGUB", "01").ok());
+    ASSERT_TRUE(settings.SetInteger("ILDEC", 3).ok());
+    ASSERT_TRUE(settings.SetText("ILCUT", Utf8ToCp949("반올림")).ok());
+    ASSERT_TRUE(settings.Post().ok());
+    ASSERT_TRUE(data::PrepareTable(module, "EKOG10.DBF", "F", "Y"));
+    ASSERT_TRUE(data::PrepareTable(module, "EMST10.DBF", "F", "Y"));
+    for (const char* code : {"01", "02"}) {
+      ASSERT_TRUE(module.Main("EKOG10").Insert().ok());
+      ASSERT_TRUE(module.Main("EKOG10").SetText("CODE", code).ok());
+      ASSERT_TRUE(module.Main("EKOG10").SetText("NAME", Utf8ToCp949("토공사")).ok());
+      ASSERT_TRUE(module.Main("EKOG10").Post().ok());
+      for (int seq = 1; seq <= 2; ++seq) {
+        ASSERT_TRUE(module.Main("EMST10").Insert().ok());
+        ASSERT_TRUE(module.Main("EMST10").SetText("CODE", code).ok());
+        ASSERT_TRUE(module.Main("EMST10").SetInteger("SEQ", seq).ok());
+        ASSERT_TRUE(module.Main("EMST10").SetText("CODE1", std::string(code) + "-" + std::to_string(seq)).ok());
+        ASSERT_TRUE(module.Main("EMST10").Post().ok());
+      }
+    }
+    module.CloseAll();
+    ASSERT_TRUE(SaveArchive(module, archive));
+    fs::remove_all(module.project().work_dir);
+  }
+
+  std::vector<std::string> Items(xbase::Table& items) {
+    std::vector<std::string> codes;
+    EXPECT_TRUE(items.First().ok());
+    while (!items.Eof()) {
+      codes.push_back(items.GetText("CODE1"));
+      EXPECT_TRUE(items.Next().ok());
+    }
+    return codes;
+  }
+
+  TempDir program_;
+  TempDir files_;
+  RecordingInteraction interaction_;
+};
+
+TEST_F(ProjectFilesTest, OpensSavesAndClosesAnArchiveProject) {
+  fs::path archive = files_ / "청사.Tav";
+  MakeProject(archive);
+  data::DataModuleTav10 module(program_.path(), interaction_);
+  ASSERT_TRUE(OpenArchiveProject(module, archive));
+  const data::ProjectState& project = module.project();
+  EXPECT_EQ(project.project_code, "P001");
+  EXPECT_EQ(Cp949ToUtf8(project.project_name), "청사 신축공사");
+  EXPECT_EQ(project.rounding.digits, 3);
+  EXPECT_EQ(project.rounding.mode, 'R');
+  EXPECT_EQ(project.quan_edit_mode, ".");
+  EXPECT_EQ(project.work_dir, program_ / "_USER" / "청사");
+  EXPECT_TRUE(fs::is_directory(project.temp_dir));
+  EXPECT_FALSE(fs::exists(program_ / "_MASTER" / "_TMP" / "GCOD11.DBF"));
+
+  ASSERT_TRUE(OpenWorkingSet(module));
+  EXPECT_EQ(Items(module.Main("EMST10")), (std::vector<std::string>{"01-1", "01-2"}));
+  ASSERT_TRUE(module.Main("EKOG10").Next().ok());
+  EXPECT_EQ(Items(module.Main("EMST10")), (std::vector<std::string>{"02-1", "02-2"}));
+
+  // A save without edits stores the same tables, byte for byte.
+  std::map<std::string, std::string> before;
+  for (const auto& entry : fs::directory_iterator(project.work_dir)) {
+    before[entry.path().filename().string()] = testing::ReadFile(entry.path());
+  }
+  module.project().project_path = archive;
+  module.project().saving = true;
+  ASSERT_TRUE(CloseWorkingSet(module));
+  module.project().saving = false;
+  auto library = ArchiveLibrary::Load(program_.path(), interaction_);
+  ASSERT_NE(library, nullptr);
+  std::vector<std::string> members = library->List(archive.string());
+  for (const std::string& member : members) {
+    EXPECT_EQ(member.substr(member.size() - 4, 3), ".DB") << "only tables and memos travel";
+  }
+  ASSERT_EQ(library->Extract(false, "", archive.string(), "", (files_ / "check").string()), 0);
+  for (const std::string& member : members) {
+    EXPECT_EQ(testing::ReadFile(files_ / "check" / member), before[member]) << member;
+  }
+  library.reset();
+
+  ASSERT_TRUE(OpenWorkingSet(module));
+  module.project().closing = true;
+  ASSERT_TRUE(CloseWorkingSet(module));
+  EXPECT_FALSE(fs::exists(program_ / "_USER" / "청사"));
+  EXPECT_FALSE(module.project().IsOpen());
+  EXPECT_TRUE(interaction_.shown.empty()) << interaction_.Texts()[0];
+}
+
+TEST_F(ProjectFilesTest, RefusesWhatIsNoProjectAndLeavesNothingBehind) {
+  testing::WriteFile(files_ / "text.Tav", "not an archive");
+  testing::WriteFile(files_ / "A.DBF", "a");
+  {
+    auto library = ArchiveLibrary::Load(program_.path(), interaction_);
+    ASSERT_EQ(library->Create(false, "", (files_ / "other.Tav").string(), {(files_ / "A.DBF").string()}), 0);
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"text.Tav", "자료가 존재하지 않습니다.\r\r확인하신 후 다시 작업 하십시오."},
+      {"missing.Tav", "자료가 존재하지 않습니다.\r\r확인하신 후 다시 작업 하십시오."},
+      {"other.Tav", "입찰용 파일이 아닙니다.\r\r확인하신 후 다시 작업 하십시오."},
+  };
+  for (const auto& [name, message] : cases) {
+    RecordingInteraction interaction;
+    data::DataModuleTav10 module(program_.path(), interaction);
+    EXPECT_FALSE(OpenArchiveProject(module, files_ / name)) << name;
+    ASSERT_FALSE(interaction.Texts().empty()) << name;
+    EXPECT_EQ(interaction.Texts().back(), message) << name;
+    EXPECT_EQ(Cp949ToUtf8(interaction.shown.back().title), "확인");
+    EXPECT_TRUE(fs::is_empty(program_ / "_USER")) << name;
+    EXPECT_FALSE(module.project().IsOpen());
+  }
+}
+
+TEST_F(ProjectFilesTest, AFailedSaveLeavesTheOldArchiveWhole) {
+  fs::path archive = files_ / "P.Tav";
+  MakeProject(archive);
+  std::string old = testing::ReadFile(archive);
+  data::DataModuleTav10 module(program_.path(), interaction_);
+  ASSERT_TRUE(OpenArchiveProject(module, archive));
+  fs::create_directories(fs::path(archive.string() + ".saving") / "blocker");
+  EXPECT_FALSE(SaveArchive(module, archive));
+  EXPECT_EQ(testing::ReadFile(archive), old);
+  EXPECT_FALSE(interaction_.shown.empty()) << "the failure was reported";
+}
+
+}  // namespace
+}  // namespace tavrel::app
