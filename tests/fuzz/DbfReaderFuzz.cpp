@@ -98,10 +98,15 @@ void ReadAll(Table& table) {
 }
 
 // Writes each writable field back with a little added, so text is cut at the
-// field's width, numbers are reformatted and memos are appended.
-void EditRecord(Table& table) {
+// field's width, numbers are reformatted and memos are appended; or, with
+// `clear`, blanks every field, which empties memos.
+void EditRecord(Table& table, bool clear = false) {
   for (int i = 0; i < table.FieldCount(); ++i) {
     if (table.IsFieldReadOnly(i)) continue;
+    if (clear) {
+      (void)table.SetText(i, "");
+      continue;
+    }
     FieldKind kind = table.Field(i).kind;
     std::string text = table.GetText(i);
     if (kind == FieldKind::kText) text += "\xB0\xA1";  // a two-byte code page 949 character
@@ -131,7 +136,7 @@ void WriteShared(Table& writer, Table& reader) {
   if (!writer.First().ok()) return;
   for (int n = 0; n < kMaxRecordsEdited && !writer.Eof(); ++n) {
     if (!writer.Edit().ok()) break;
-    EditRecord(writer);
+    EditRecord(writer, /*clear=*/n % 2 == 1);
     if (!writer.Post().ok()) {
       writer.Cancel();
       break;
