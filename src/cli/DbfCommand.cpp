@@ -3,6 +3,7 @@
 #include "cli/DbfCommand.h"
 
 #include "cli/JsonWriter.h"
+#include "cli/RecordJson.h"
 #include "xbase/Cp949.h"
 #include "xbase/Table.h"
 
@@ -10,7 +11,6 @@ namespace tavrel::cli {
 
 namespace {
 
-using xbase::FieldKind;
 using xbase::Table;
 
 struct DbfOptions {
@@ -55,39 +55,6 @@ bool ParseOptions(const std::vector<std::string>& args, DbfOptions& options) {
   return true;
 }
 
-// Writes the current record as one object; a damaged memo fails the dump.
-Status WriteRecord(const Table& table, JsonWriter& json) {
-  json.BeginObject();
-  for (int i = 0; i < table.FieldCount(); ++i) {
-    const xbase::FieldInfo& field = table.Field(i);
-    if (field.hidden) continue;
-    json.Key(Cp949ToUtf8(field.name));
-    switch (field.kind) {
-      case FieldKind::kNumber:
-      case FieldKind::kInteger:
-      case FieldKind::kBinaryInteger:
-      case FieldKind::kDouble:
-      case FieldKind::kCurrency:
-        json.Number(table.GetFloat(i));
-        break;
-      case FieldKind::kLogical:
-        json.Bool(table.GetBool(i));
-        break;
-      case FieldKind::kMemo:
-      case FieldKind::kBinaryMemo: {
-        auto memo = table.ReadMemo(i);
-        if (!memo.ok()) return memo.status().WithContext("record " + std::to_string(table.RecNo()));
-        json.String(Cp949ToUtf8(*memo));
-        break;
-      }
-      default:
-        json.String(Cp949ToUtf8(table.GetText(i)));
-    }
-  }
-  json.EndObject();
-  return Status::Ok();
-}
-
 void ReportIndexProblems(const Table& table, std::FILE* err) {
   for (const std::string& problem : table.IndexProblems()) {
     std::fprintf(err, "tavrel-cli: warning: %s\n", Cp949ToUtf8(problem).c_str());
@@ -105,17 +72,8 @@ Status Dump(const DbfOptions& options, std::FILE* out, std::FILE* err) {
   } else {
     TAVREL_RETURN_IF_ERROR(table.First());
   }
-  JsonWriter json;
-  while (!table.Eof()) {
-    if (options.has_seek && table.CurrentKey().compare(0, options.seek.size(), options.seek) != 0) break;
-    json.Clear();
-    TAVREL_RETURN_IF_ERROR(WriteRecord(table, json));
-    std::string line = json.text();
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
-    TAVREL_RETURN_IF_ERROR(table.Next());
-  }
-  return Status::Ok();
+  std::string_view prefix = options.has_seek ? std::string_view(options.seek) : std::string_view();
+  return WriteRecordLines(table, prefix, out);
 }
 
 Status BuildTags(const DbfOptions& options, std::FILE* err) {

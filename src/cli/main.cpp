@@ -1,10 +1,13 @@
 // tavrel-cli: the batch front end on the core libraries.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/CliInteraction.h"
 #include "cli/DbfCommand.h"
+#include "cli/ProjectCommands.h"
 
 namespace {
 
@@ -16,7 +19,11 @@ int Usage(std::FILE* err) {
                "              every visible record of a table as JSON Lines, in record or tag\n"
                "              order; with --seek, the records whose key begins with KEY\n"
                "  dbf FILE --index NAME=EXPR [NAME=EXPR ...]\n"
-               "              creates or replaces index tags of the table\n");
+               "              creates or replaces index tags of the table\n"
+               "  info PROJECT\n"
+               "              the project's code, name, work kind, form and table sizes as JSON\n"
+               "  dump PROJECT TABLE [--order TAG]\n"
+               "              a working table of the project as JSON Lines\n");
   return 2;
 }
 
@@ -24,6 +31,7 @@ int Usage(std::FILE* err) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  std::optional<bool> answer;
   size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -31,7 +39,7 @@ int main(int argc, char** argv) {
       if (i + 1 >= args.size()) return Usage(stderr);
       setenv("TAVREL_HOME", args[++i].c_str(), 1);
     } else if (arg == "--yes" || arg == "--no") {
-      // Answers to the program's questions; no command asks one yet.
+      answer = arg == "--yes";
     } else {
       break;
     }
@@ -39,7 +47,10 @@ int main(int argc, char** argv) {
   if (i >= args.size()) return Usage(stderr);
   std::string command = args[i];
   std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+  tavrel::cli::CliInteraction interaction(stderr, answer);
   if (command == "dbf") return tavrel::cli::RunDbfCommand(rest, stdout, stderr);
+  if (command == "info") return tavrel::cli::RunInfoCommand(rest, interaction, stdout, stderr);
+  if (command == "dump") return tavrel::cli::RunDumpCommand(rest, interaction, stdout, stderr);
   std::fprintf(stderr, "tavrel-cli: unknown command '%s'\n", command.c_str());
   return Usage(stderr);
 }

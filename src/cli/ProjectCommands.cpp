@@ -1,0 +1,169 @@
+// ProjectCommands: a project is opened into a working directory of its own
+// and closed again — working files deleted — when the command ends.
+#include "cli/ProjectCommands.h"
+
+#include <memory>
+
+#include "app/ProgramDirectory.h"
+#include "app/ProjectFiles.h"
+#include "cli/JsonWriter.h"
+#include "cli/RecordJson.h"
+#include "data/TableCatalogue.h"
+#include "data/WorkingSetPreparation.h"
+#include "xbase/Cp949.h"
+#include "xbase/PosixFileSystem.h"
+
+namespace tavrel::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The forms a project comes in, by the file the user names.
+const char* FormOf(const fs::path& path) {
+  std::string name = path.filename().string();
+  if (xbase::EqualsIgnoringAsciiCase(path.extension().string(), ".Tav")) return "archive";
+  if (xbase::EqualsIgnoringAsciiCase(name, "GCOD11.DBF")) return "legacy";
+  if (xbase::EqualsIgnoringAsciiCase(name, "MAIN.TXT")) return "text";
+  return nullptr;
+}
+
+// A project opened for one command and closed — its working files deleted —
+// when the command ends.
+class OpenedProject {
+ public:
+  OpenedProject(const fs::path& program_dir, CliInteraction& interaction)
+      : module_(program_dir, interaction) {}
+  ~OpenedProject() {
+    if (!module_.project().IsOpen()) return;
+    module_.project().closing = true;
+    (void)app::CloseWorkingSet(module_);
+  }
+  OpenedProject(const OpenedProject&) = delete;
+  OpenedProject& operator=(const OpenedProject&) = delete;
+
+  // Opens `path`; false (the reason already shown) when it cannot be.
+  bool Open(const fs::path& path, std::FILE* err) {
+    const char* form = FormOf(path);
+    data::ProjectState& project = module_.project();
+    project.project_path = fs::absolute(path);
+    project.project_dir = project.project_path.parent_path();
+    form_ = form ? form : "";
+    if (form_ == "archive") return app::OpenArchiveProject(module_, project.project_path) && OpenSet();
+    if (form_ == "legacy") return app::OpenLegacyProject(module_) && OpenSet();
+    if (form_ == "text") {
+      std::fprintf(err, "tavrel-cli: text projects cannot be opened yet\n");
+      return false;
+    }
+    std::fprintf(err, "tavrel-cli: %s: not a project (.Tav, GCOD11.DBF or MAIN.TXT)\n", path.c_str());
+    return false;
+  }
+
+  data::DataModuleTav10& module() { return module_; }
+  const std::string& form() const { return form_; }
+
+ private:
+  bool OpenSet() {
+    if (app::OpenWorkingSet(module_)) return true;
+    module_.project().closing = true;
+    (void)app::CloseWorkingSet(module_);
+    return false;
+  }
+
+  data::DataModuleTav10 module_;
+  std::string form_;
+};
+
+Result<fs::path> ProgramDirectory(std::FILE* err) {
+  auto directory = app::FindProgramDirectory();
+  if (!directory.ok()) std::fprintf(err, "tavrel-cli: %s\n", directory.status().message().c_str());
+  return directory;
+}
+
+}  // namespace
+
+int RunInfoCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
+                   std::FILE* err) {
+  if (args.size() != 1) {
+    std::fprintf(err, "usage: tavrel-cli info PROJECT\n");
+    return 2;
+  }
+  auto program_dir = ProgramDirectory(err);
+  if (!program_dir.ok()) return 1;
+  OpenedProject project(*program_dir, interaction);
+  if (!project.Open(args[0], err)) return 1;
+  const data::ProjectState& state = project.module().project();
+  JsonWriter json;
+  json.BeginObject();
+  json.Key("code");
+  json.String(Cp949ToUtf8(state.project_code));
+  json.Key("name");
+  json.String(Cp949ToUtf8(state.project_name));
+  json.Key("work_kind");
+  json.String(Cp949ToUtf8(state.work_kind));
+  json.Key("form");
+  json.String(project.form());
+  json.Key("tables");
+  json.BeginObject();
+  for (const data::TableSpec& spec : data::Catalogue()) {
+    auto found = xbase::FileSystem::Default()->FindIgnoringCase(state.work_dir / spec.file_name);
+    if (!found.ok()) continue;
+    xbase::Table table;
+    if (!table.Open(*found, xbase::ShareMode::kShared).ok()) continue;
+    auto count = table.VisibleRecordCount();
+    json.Key(spec.file_name.substr(0, spec.file_name.size() - 4));
+    json.Integer(count.ok() ? *count : 0);
+  }
+  json.EndObject();
+  json.EndObject();
+  std::fprintf(out, "%s\n", json.text().c_str());
+  return 0;
+}
+
+int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
+                   std::FILE* err) {
+  std::vector<std::string> positional;
+  std::string order;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--order" && i + 1 < args.size()) {
+      order = args[++i];
+    } else if (args[i].rfind("--", 0) == 0) {
+      std::fprintf(err, "tavrel-cli: dump: %s is not available yet\n", args[i].c_str());
+      return 2;
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  if (positional.size() != 2) {
+    std::fprintf(err, "usage: tavrel-cli dump PROJECT TABLE [--order TAG]\n");
+    return 2;
+  }
+  std::string table_name = positional[1];
+  for (char& c : table_name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  const data::TableSpec* spec = data::FindTableSpec(table_name + ".DBF");
+  if (!spec) {
+    std::fprintf(err, "tavrel-cli: %s is not a table of a project\n", positional[1].c_str());
+    return 2;
+  }
+  auto program_dir = ProgramDirectory(err);
+  if (!program_dir.ok()) return 1;
+  OpenedProject project(*program_dir, interaction);
+  if (!project.Open(positional[0], err)) return 1;
+  data::DataModuleTav10& module = project.module();
+  xbase::Table table;
+  auto path = xbase::FileSystem::Default()->FindIgnoringCase(module.project().work_dir / spec->file_name);
+  if (!path.ok()) {
+    std::fprintf(err, "tavrel-cli: the project has no %s\n", spec->file_name.c_str());
+    return 1;
+  }
+  Status status = table.SetOrder(order);
+  if (status.ok()) status = table.Open(*path, xbase::ShareMode::kShared);
+  if (status.ok()) status = WriteRecordLines(table, "", out);
+  if (!status.ok()) {
+    std::fprintf(err, "tavrel-cli: %s\n", Cp949ToUtf8(status.message()).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tavrel::cli

@@ -1,0 +1,22 @@
+// ProjectCommands: the tavrel-cli commands that open a project as the desktop
+// program does — info and dump.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CliInteraction.h"
+
+namespace tavrel::cli {
+
+// `info PROJECT`: one JSON object with the project's code, name, work kind,
+// form and the record count of each working table.
+int RunInfoCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
+                   std::FILE* err);
+
+// `dump PROJECT TABLE [--order TAG]`: the working table as JSON Lines.
+int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
+                   std::FILE* err);
+
+}  // namespace tavrel::cli

@@ -1,0 +1,76 @@
+// Tests of the project commands on the bundled sample project.
+#include "cli/ProjectCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace tavrel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Output RunCommand(const std::function<int(CliInteraction&, std::FILE*, std::FILE*)>& command) {
+  setenv("TAVREL_HOME", TAVREL_STAGE_DIR, 1);
+  char* out_text = nullptr;
+  size_t out_size = 0;
+  char* err_text = nullptr;
+  size_t err_size = 0;
+  std::FILE* out = open_memstream(&out_text, &out_size);
+  std::FILE* err = open_memstream(&err_text, &err_size);
+  CliInteraction interaction(err, std::nullopt);
+  int code = command(interaction, out, err);
+  std::fclose(out);
+  std::fclose(err);
+  Output result{code, std::string(out_text, out_size), std::string(err_text, err_size)};
+  std::free(out_text);
+  std::free(err_text);
+  return result;
+}
+
+TEST(ProjectCommands, DescribesAndDumpsTheSampleProject) {
+  Output info = RunCommand([](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunInfoCommand({TAVREL_SAMPLE_ARCHIVE}, i, out, err);
+  });
+  ASSERT_EQ(info.code, 0) << info.err;
+  EXPECT_NE(info.out.find("\"code\":\"P2026-001\""), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("\"name\":\"행복시 복합민원센터 신축공사\""), std::string::npos);
+  EXPECT_NE(info.out.find("\"form\":\"archive\""), std::string::npos);
+  EXPECT_NE(info.out.find("\"EMST10\":6"), std::string::npos);
+
+  Output dump = RunCommand([](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunDumpCommand({TAVREL_SAMPLE_ARCHIVE, "ekog10", "--order", "CODE"}, i, out, err);
+  });
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 9);
+  EXPECT_EQ(dump.out.rfind("{\"CODE\":\"01\",\"NAME\":\"건축공사\"", 0), 0u) << dump.out;
+  EXPECT_TRUE(fs::is_empty(fs::path(TAVREL_STAGE_DIR) / "_USER")) << "working files are gone";
+}
+
+TEST(ProjectCommands, ReportsWhatItCannotOpen) {
+  Output missing = RunCommand([](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunInfoCommand({"/nonexistent/none.Tav"}, i, out, err);
+  });
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("자료가 존재하지 않습니다."), std::string::npos) << missing.err;
+  Output other = RunCommand([](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunInfoCommand({"/tmp/readme.doc"}, i, out, err);
+  });
+  EXPECT_EQ(other.code, 1);
+  Output table = RunCommand([](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunDumpCommand({TAVREL_SAMPLE_ARCHIVE, "NOPE"}, i, out, err);
+  });
+  EXPECT_EQ(table.code, 2);
+}
+
+}  // namespace
+}  // namespace tavrel::cli
