@@ -8,6 +8,7 @@
 #include "app/ProjectFiles.h"
 #include "cli/JsonWriter.h"
 #include "cli/RecordJson.h"
+#include "data/FileRoutines.h"
 #include "data/TableCatalogue.h"
 #include "data/WorkingSetPreparation.h"
 #include "xbase/Cp949.h"
@@ -161,6 +162,44 @@ int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interac
   if (status.ok()) status = WriteRecordLines(table, "", out);
   if (!status.ok()) {
     std::fprintf(err, "tavrel-cli: %s\n", Cp949ToUtf8(status.message()).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int RunConvertCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE*,
+                      std::FILE* err) {
+  if (args.size() != 2) {
+    std::fprintf(err, "usage: tavrel-cli convert SRC DEST\n");
+    return 2;
+  }
+  fs::path target = fs::absolute(args[1]);
+  std::string target_form = FormOf(target) ? FormOf(target) : "";
+  if (target_form != "archive" && target_form != "legacy") {
+    std::fprintf(err, "tavrel-cli: convert: %s must name a .Tav file or a GCOD11.DBF\n", args[1].c_str());
+    return 2;
+  }
+  auto program_dir = ProgramDirectory(err);
+  if (!program_dir.ok()) return 1;
+  OpenedProject project(*program_dir, interaction);
+  if (!project.Open(args[0], err)) return 1;
+  data::DataModuleTav10& module = project.module();
+  module.CloseAll();
+  bool saved = false;
+  if (target_form == "archive") {
+    saved = app::SaveArchive(module, target);
+  } else {
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    auto settings = xbase::FileSystem::Default()->FindIgnoringCase(module.project().work_dir / "GCOD11.DBF");
+    saved = settings.ok() && data::CopyFileOver(*settings, target);
+    if (saved) {
+      module.project().project_dir = target.parent_path();
+      saved = app::SaveLegacyArchive(module);
+    }
+  }
+  if (!saved) {
+    std::fprintf(err, "tavrel-cli: convert: %s could not be written\n", args[1].c_str());
     return 1;
   }
   return 0;

@@ -19,4 +19,10 @@ int RunInfoCommand(const std::vector<std::string>& args, CliInteraction& interac
 int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
                    std::FILE* err);
 
+// `convert SRC DEST`: opens SRC and saves its working set as DEST — an
+// archive project (a .Tav path) or a legacy project (a path ending in
+// GCOD11.DBF: that table beside GDATA.ZIP).
+int RunConvertCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
+                      std::FILE* err);
+
 }  // namespace tavrel::cli

@@ -23,7 +23,9 @@ int Usage(std::FILE* err) {
                "  info PROJECT\n"
                "              the project's code, name, work kind, form and table sizes as JSON\n"
                "  dump PROJECT TABLE [--order TAG]\n"
-               "              a working table of the project as JSON Lines\n");
+               "              a working table of the project as JSON Lines\n"
+               "  convert SRC DEST\n"
+               "              saves project SRC as DEST: a .Tav archive or a legacy GCOD11.DBF\n");
   return 2;
 }
 
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
   if (command == "dbf") return tavrel::cli::RunDbfCommand(rest, stdout, stderr);
   if (command == "info") return tavrel::cli::RunInfoCommand(rest, interaction, stdout, stderr);
   if (command == "dump") return tavrel::cli::RunDumpCommand(rest, interaction, stdout, stderr);
+  if (command == "convert") return tavrel::cli::RunConvertCommand(rest, interaction, stdout, stderr);
   std::fprintf(stderr, "tavrel-cli: unknown command '%s'\n", command.c_str());
   return Usage(stderr);
 }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <unistd.h>
+
 namespace tavrel::cli {
 namespace {
 
@@ -54,6 +56,36 @@ TEST(ProjectCommands, DescribesAndDumpsTheSampleProject) {
   EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 9);
   EXPECT_EQ(dump.out.rfind("{\"CODE\":\"01\",\"NAME\":\"건축공사\"", 0), 0u) << dump.out;
   EXPECT_TRUE(fs::is_empty(fs::path(TAVREL_STAGE_DIR) / "_USER")) << "working files are gone";
+}
+
+TEST(ProjectCommands, ConvertsBetweenArchiveAndLegacyForms) {
+  fs::path dir = fs::temp_directory_path() / ("tavrel-convert-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  std::string legacy = (dir / "legacy" / "GCOD11.DBF").string();
+  std::string back = (dir / "back.Tav").string();
+  Output to_legacy = RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunConvertCommand({TAVREL_SAMPLE_ARCHIVE, legacy}, i, out, err);
+  });
+  ASSERT_EQ(to_legacy.code, 0) << to_legacy.err;
+  EXPECT_TRUE(fs::exists(dir / "legacy" / "GDATA.ZIP"));
+  Output to_archive = RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunConvertCommand({legacy, back}, i, out, err);
+  });
+  ASSERT_EQ(to_archive.code, 0) << to_archive.err;
+  auto info_of = [](const std::string& project) {
+    return RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
+      return RunInfoCommand({project}, i, out, err);
+    });
+  };
+  Output original = info_of(TAVREL_SAMPLE_ARCHIVE);
+  Output legacy_info = info_of(legacy);
+  Output round_trip = info_of(back);
+  ASSERT_EQ(legacy_info.code, 0) << legacy_info.err;
+  EXPECT_NE(legacy_info.out.find("\"form\":\"legacy\""), std::string::npos);
+  auto tables = [](const std::string& json) { return json.substr(json.find("\"tables\"")); };
+  EXPECT_EQ(tables(legacy_info.out), tables(original.out));
+  EXPECT_EQ(round_trip.out, original.out);
+  fs::remove_all(dir);
 }
 
 TEST(ProjectCommands, ReportsWhatItCannotOpen) {
