@@ -99,6 +99,7 @@ bool OpenArchiveProject(data::DataModuleTav10& module, const fs::path& path) {
     return false;
   }
   xbase::Table& gcod11 = module.Main("GCOD11");
+  (void)gcod11.SetOrder("");  // the extracted table has no index
   bool opened = data::OpenTable(gcod11, temp / "GCOD11.DBF", "F", module.interaction());
   if (opened) ReadProjectSettings(module, gcod11);
   gcod11.Close();
@@ -126,6 +127,7 @@ bool OpenLegacyProject(data::DataModuleTav10& module) {
   fs::path settings = project.project_dir / "GCOD11.DBF";
   if (auto found = xbase::FileSystem::Default()->FindIgnoringCase(settings); found.ok()) settings = *found;
   xbase::Table& gcod11 = module.Main("GCOD11");
+  (void)gcod11.SetOrder("");
   if (!data::OpenTable(gcod11, settings, "F", module.interaction())) return false;
   ReadProjectSettings(module, gcod11);
   gcod11.Close();

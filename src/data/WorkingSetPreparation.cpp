@@ -50,6 +50,9 @@ void ReportEngineError(DataModuleTav10& module, const Status& status) {
 
 // Opens the table exclusively, packs it, builds its tags in order and closes it.
 bool BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& path, const TableSpec& spec) {
+  // The handle may still name an order of an earlier open; the file may have
+  // no index yet.
+  (void)handle.SetOrder("");
   if (!OpenTable(handle, path, "T", module.interaction())) return false;
   Status status = handle.Pack();
   for (const TagSpec& tag : spec.tags) {
@@ -95,6 +98,7 @@ Migration StartSummaryMigration(DataModuleTav10& module, std::string_view open_m
   const fs::path& work = module.project().work_dir;
   xbase::Table& old = module.Second("ECODW0");
   fs::path path = Locate(work, "ECODW0.DBF");
+  (void)old.SetOrder("");
   if (!old.Open(path, xbase::ShareMode::kShared).ok()) return Migration::kNone;
   bool current = old.FindField("OLDSEQ") >= 0;
   old.Close();

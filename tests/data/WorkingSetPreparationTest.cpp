@@ -63,6 +63,14 @@ TEST_F(PreparationTest, BuildsTheItemTagsOnceAndKeepsThem) {
   EXPECT_EQ(items.GetText("CODE"), "01");
 }
 
+TEST_F(PreparationTest, RebuildsAMissingIndexWhateverOrderTheHandleHeld) {
+  ASSERT_TRUE(PrepareTable(module_, "EMST10.DBF", "F", "Y"));
+  module_.Main("EMST10").Close();
+  fs::remove(Work("EMST10.CDX"));  // a project reopened from its archive has no index files
+  EXPECT_TRUE(PrepareTable(module_, "EMST10.DBF", "F", "Y")) << interaction_.Texts().back();
+  EXPECT_EQ(module_.Main("EMST10").Order(), "CODE");
+}
+
 TEST_F(PreparationTest, CleansTheCategoryMarks) {
   ASSERT_TRUE(PrepareTable(module_, "EKOG10.DBF", "F", "Y"));
   xbase::Table& categories = module_.Main("EKOG10");

@@ -1,0 +1,58 @@
+// FileCommands: what the main window's Open, Close, Save and Save As commands
+// do, apart from the windows themselves, which the host supplies.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "data/DataModule.h"
+
+namespace tavrel::app {
+
+// The windows and views the file commands work with.
+class FileCommandsHost {
+ public:
+  virtual ~FileCommandsHost() = default;
+  // The open dialog; nothing when the user cancels.
+  virtual std::optional<std::filesystem::path> AskOpenPath() = 0;
+  // The save dialog, proposing `proposed`; nothing when the user cancels.
+  virtual std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& proposed) = 0;
+  virtual bool IsEstimateWindowOpen() const = 0;
+  // Opens the estimate window (its activation runs OpenWorkingSet).
+  virtual bool OpenEstimateWindow() = 0;
+  // Closes the estimate window (its destruction runs CloseWorkingSet).
+  virtual void CloseEstimateWindow() = 0;
+  virtual void SetCaption(const std::string& caption) = 0;  // code page 949
+  virtual void UpdateCommands() = 0;
+  // Recalculates the whole project (text and legacy projects after opening).
+  virtual void RecalculateAll() = 0;
+  // Keep and restore the views' current category and item around a save.
+  virtual void RememberPosition() {}
+  virtual void RestorePosition() {}
+};
+
+class FileCommands {
+ public:
+  FileCommands(data::DataModuleTav10& module, FileCommandsHost& host) : module_(module), host_(host) {}
+
+  // ActionFileOpen: asks for a project until one opens or the user cancels.
+  bool Open();
+  // Opens `path` as the command does after its dialog; false when it did not
+  // open (the reason shown) or another extension was chosen.
+  bool OpenPath(const std::filesystem::path& path);
+  // ActionFileClose: false when the user cancelled at the save question.
+  bool Close();
+  // ActionFileSave; false when storing failed (Modified then stays set).
+  bool Save();
+  // ActionFileSaveAs.
+  bool SaveAs();
+
+  static std::string Caption(const std::filesystem::path& project_path);
+
+ private:
+  data::DataModuleTav10& module_;
+  FileCommandsHost& host_;
+};
+
+}  // namespace tavrel::app

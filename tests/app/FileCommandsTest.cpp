@@ -1,0 +1,148 @@
+// Tests of the file commands with a host that stands in for the windows.
+#include "app/FileCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "app/ArchiveLibrary.h"
+#include "app/ProjectFiles.h"
+#include "app/Settings.h"
+#include "data/IniFile.h"
+#include "data/MasterTemplates.h"
+#include "support/RecordingInteraction.h"
+#include "support/TempDir.h"
+#include "xbase/Cp949.h"
+
+namespace tavrel::app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingInteraction;
+using testing::TempDir;
+
+class FakeWindows : public FileCommandsHost {
+ public:
+  explicit FakeWindows(data::DataModuleTav10& module) : module_(module) {}
+
+  std::optional<fs::path> AskOpenPath() override {
+    if (open_answers.empty()) return std::nullopt;
+    fs::path path = open_answers.front();
+    open_answers.pop_front();
+    return path;
+  }
+  std::optional<fs::path> AskSavePath(const fs::path&) override { return save_answer; }
+  bool IsEstimateWindowOpen() const override { return estimate_open; }
+  bool OpenEstimateWindow() override { return estimate_open = OpenWorkingSet(module_); }
+  void CloseEstimateWindow() override {
+    (void)CloseWorkingSet(module_);
+    estimate_open = false;
+  }
+  void SetCaption(const std::string& text) override { caption = Cp949ToUtf8(text); }
+  void UpdateCommands() override {}
+  void RecalculateAll() override { ++recalculations; }
+
+  std::deque<fs::path> open_answers;
+  std::optional<fs::path> save_answer;
+  bool estimate_open = false;
+  std::string caption;
+  int recalculations = 0;
+
+ private:
+  data::DataModuleTav10& module_;
+};
+
+class FileCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data::WriteProgramDirectory(program_.path()).ok());
+    fs::copy_file(fs::path(TAVREL_STAGE_DIR) / ArchiveLibrary::kFileName, program_ / ArchiveLibrary::kFileName);
+    archive_ = files_ / "sample.Tav";
+    fs::copy_file(TAVREL_SAMPLE_ARCHIVE, archive_);
+  }
+
+  bool Registered(const fs::path& path) {
+    return data::IniFile::Load(program_ / kOpenListFile).HasKey("List", path.string());
+  }
+
+  TempDir program_;
+  TempDir files_;
+  fs::path archive_;
+};
+
+TEST_F(FileCommandsTest, OpensAProjectAndClosesItWithTheSaveQuestion) {
+  RecordingInteraction interaction;
+  data::DataModuleTav10 module(program_.path(), interaction);
+  FakeWindows windows(module);
+  FileCommands commands(module, windows);
+  windows.open_answers = {archive_};
+  ASSERT_TRUE(commands.Open());
+  EXPECT_TRUE(windows.estimate_open);
+  EXPECT_EQ(windows.caption, "입찰내역관리(Tavrel Ver4.x) : sample.Tav");
+  EXPECT_TRUE(Registered(archive_));
+  EXPECT_EQ(module.project().project_code, "P2026-001");
+
+  module.project().modified = true;
+  interaction.ScriptAnswers({data::Answer::kCancel});
+  EXPECT_FALSE(commands.Close());
+  EXPECT_TRUE(module.project().IsOpen()) << "cancel closes nothing";
+  ASSERT_FALSE(interaction.Texts().empty());
+  EXPECT_EQ(interaction.Texts().back(), "\"행복시 복합민원센터 신축공사\"의\r\r변경된 내용을 저장 하시겠습니까?");
+
+  // Yes saves, then closes: the registry forgets the project, its files go.
+  ASSERT_TRUE(module.Main("EKOG10").Edit().ok());
+  ASSERT_TRUE(module.Main("EKOG10").SetText("NAME", Utf8ToCp949("바뀐 이름")).ok());
+  ASSERT_TRUE(module.Main("EKOG10").Post().ok());
+  interaction.ScriptAnswers({data::Answer::kYes});
+  ASSERT_TRUE(commands.Close()) << interaction.Texts().back();
+  EXPECT_FALSE(module.project().IsOpen());
+  EXPECT_FALSE(Registered(archive_));
+  EXPECT_TRUE(fs::is_empty(program_ / "_USER"));
+  EXPECT_EQ(windows.caption, "입찰내역관리(Tavrel Ver4.x)");
+
+  windows.open_answers = {archive_};
+  ASSERT_TRUE(commands.Open()) << (interaction.Texts().empty() ? "" : interaction.Texts().back());
+  EXPECT_EQ(Cp949ToUtf8(module.Main("EKOG10").GetText("NAME")), "바뀐 이름") << "the change was saved";
+}
+
+TEST_F(FileCommandsTest, AProjectOpenElsewhereIsOpenedOnlyWhenTheUserSaysSo) {
+  ASSERT_TRUE(RegisterOpenFile(program_.path(), "Check", archive_.string()));  // another instance
+  RecordingInteraction interaction;
+  data::DataModuleTav10 module(program_.path(), interaction);
+  FakeWindows windows(module);
+  FileCommands commands(module, windows);
+  windows.open_answers = {archive_};
+  interaction.ScriptAnswers({data::Answer::kNo});
+  EXPECT_FALSE(commands.Open()) << "No goes back to the dialog, which is cancelled";
+  EXPECT_EQ(interaction.Texts().back(), "이미 열려진 파일입니다.\r\r다시 오픈 하시겠습니까?");
+  EXPECT_FALSE(module.project().IsOpen());
+
+  windows.open_answers = {archive_};
+  interaction.ScriptAnswers({data::Answer::kYes});
+  EXPECT_TRUE(commands.Open());
+  EXPECT_EQ(module.project().work_dir, program_ / "_USER" / "sample");
+}
+
+TEST_F(FileCommandsTest, SaveAsWritesTheNewFileAndAFailedSaveKeepsTheChanges) {
+  RecordingInteraction interaction;
+  data::DataModuleTav10 module(program_.path(), interaction);
+  FakeWindows windows(module);
+  FileCommands commands(module, windows);
+  windows.open_answers = {archive_};
+  ASSERT_TRUE(commands.Open());
+  module.project().modified = true;
+  windows.save_answer = files_ / "copy";
+  ASSERT_TRUE(commands.SaveAs());
+  EXPECT_TRUE(fs::exists(files_ / "copy.Tav"));
+  EXPECT_EQ(windows.caption, "입찰내역관리(Tavrel Ver4.x) : copy.Tav");
+  EXPECT_FALSE(module.project().modified);
+
+  module.project().modified = true;
+  fs::create_directories(files_ / "copy.Tav.saving" / "blocker");
+  EXPECT_FALSE(commands.Save());
+  EXPECT_TRUE(module.project().modified) << "a failed save is not reported as done";
+  EXPECT_TRUE(windows.estimate_open);
+}
+
+}  // namespace
+}  // namespace tavrel::app
