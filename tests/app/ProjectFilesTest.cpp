@@ -149,6 +149,36 @@ TEST_F(ProjectFilesTest, RefusesWhatIsNoProjectAndLeavesNothingBehind) {
   }
 }
 
+TEST_F(ProjectFilesTest, DamagedProjectsLeaveNothingBehind) {
+  // A settings member that is no table, and an archive whose second member is
+  // damaged after its header.
+  testing::WriteFile(files_ / "GCOD11.DBF", "this is not a table");
+  testing::WriteFile(files_ / "EMST10.DBF", std::string(20000, 'x'));
+  {
+    auto library = ArchiveLibrary::Load(program_.path(), interaction_);
+    ASSERT_EQ(library->Create(false, "", (files_ / "notable.Tav").string(), {(files_ / "GCOD11.DBF").string()}), 0);
+  }
+  fs::path good = files_ / "good.Tav";
+  MakeProject(good);
+  std::string bytes = testing::ReadFile(good);
+  size_t member = bytes.find("EMST10.DBF");
+  ASSERT_NE(member, std::string::npos);
+  for (size_t i = member + 200; i < member + 260 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(~bytes[i]);
+  testing::WriteFile(files_ / "damaged.Tav", bytes);
+
+  for (const char* name : {"notable.Tav", "damaged.Tav"}) {
+    RecordingInteraction interaction;
+    data::DataModuleTav10 module(program_.path(), interaction);
+    EXPECT_FALSE(OpenArchiveProject(module, files_ / name)) << name;
+    EXPECT_FALSE(interaction.shown.empty()) << name;
+    EXPECT_TRUE(fs::is_empty(program_ / "_USER")) << name;
+    EXPECT_FALSE(module.project().IsOpen()) << name;
+    for (const auto& entry : fs::directory_iterator(program_ / "_MASTER" / "_TMP")) {
+      ADD_FAILURE() << name << " left " << entry.path();
+    }
+  }
+}
+
 TEST_F(ProjectFilesTest, AFailedSaveLeavesTheOldArchiveWhole) {
   fs::path archive = files_ / "P.Tav";
   MakeProject(archive);
