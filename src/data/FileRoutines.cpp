@@ -91,7 +91,9 @@ Result<fs::path> MakeWorkDirectory(const fs::path& base, std::string_view name, 
   interaction.SetBusy(true);
   for (int n = 0; n < 10; ++n) {
     std::string candidate(name);
-    if (n > 0) candidate += "(" + std::to_string(n) + ")";
+    // Appended piece by piece: GCC 12 misreads "(" + std::to_string(n) in
+    // an optimised build as an overlapping copy (-Wrestrict).
+    if (n > 0) candidate.append("(").append(std::to_string(n)).append(")");
     fs::path path = base / candidate;
     std::error_code error;
     if (fs::is_directory(path, error)) continue;
