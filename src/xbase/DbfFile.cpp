@@ -295,10 +295,36 @@ Status DbfFile::Reload() {
   return indexes_->Rebuild(record_count_, Reader());
 }
 
+Result<bool> DbfFile::IsPacked() {
+  for (uint32_t n = 1; n <= record_count_; ++n) {
+    auto deleted = IsDeleted(n);
+    if (!deleted.ok()) return deleted.status();
+    if (*deleted) return false;
+  }
+  uint64_t end = RecordOffset(record_count_ + 1);
+  if (cache_->size() != end + 1) return false;
+  char mark = 0;
+  TAVREL_RETURN_IF_ERROR(cache_->Read(end, 1, &mark));
+  return mark == kEndMark;
+}
+
 Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   TAVREL_RETURN_IF_ERROR(CheckWritable());
   if (!exclusive()) return Status::Busy(name() + ": packing needs exclusive use");
   TAVREL_RETURN_IF_ERROR(Flush());
+  // Tables are packed every time a project opens and seldom hold a deleted
+  // record; a copy of such a file would be the same bytes, so it is not made.
+  auto packed_already = IsPacked();
+  if (!packed_already.ok()) return packed_already.status();
+  if (*packed_already) {
+    if (renumber) {
+      renumber->resize(record_count_ + 1);
+      for (uint32_t n = 0; n <= record_count_; ++n) (*renumber)[n] = n;
+    }
+    ++generation_;
+    TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
+    return indexes_->Flush();
+  }
   std::filesystem::path temporary = path_;
   temporary += ".pack";
   OpenOptions options;
@@ -310,6 +336,7 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   DbfHeader packed = header_;
   std::string record(header_.record_length, ' ');
   std::string body;
+  body.reserve(static_cast<size_t>(record_count_) * header_.record_length + 1);
   uint32_t kept = 0;
   if (renumber) renumber->assign(record_count_ + 1, 0);
   for (uint32_t n = 1; n <= record_count_; ++n) {
@@ -325,7 +352,8 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   TAVREL_RETURN_IF_ERROR(cache_->Read(0, header_bytes.size(), header_bytes.data()));
   std::string count_and_date = SerializeDbfCountAndDate(packed);
   std::memcpy(header_bytes.data() + 1, count_and_date.data(), count_and_date.size());
-  Status written = (*out)->WriteAt(0, header_bytes + body);
+  Status written = (*out)->WriteAt(0, header_bytes);
+  if (written.ok()) written = (*out)->WriteAt(header_bytes.size(), body);
   if (written.ok()) written = (*out)->Sync();
   if (!written.ok()) {
     out->reset();

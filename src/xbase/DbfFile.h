@@ -91,6 +91,9 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   Status OpenMemo();
   IndexSet::RecordReader Reader();
   Status MarkStructuralIndex();
+  // Whether the file holds no deleted record and ends with the end mark right
+  // after the last record: what Pack would write.
+  Result<bool> IsPacked();
   Status CheckWritable() const;
   uint64_t RecordOffset(uint32_t record_number) const;
   Status WriteEnd();

@@ -343,6 +343,31 @@ TEST_F(TableTest, PackDropsDeletedRecordsAndKeepsMemos) {
   EXPECT_EQ(table.PhysicalRecordCount(), 3u);
 }
 
+TEST_F(TableTest, PackGivesEveryTableWithoutDeletedRecordsTheSameBytes) {
+  {
+    Table table;
+    ASSERT_TRUE(table.Open(path_).ok());
+    AddRecords(table, 3);
+  }
+  const std::string packed = ReadFile(path_);
+  ASSERT_EQ(packed.back(), '\x1A');
+  const std::pair<const char*, std::string> cases[] = {
+      {"as written", packed},
+      {"without its end mark", packed.substr(0, packed.size() - 1)},
+      {"with bytes after its end mark", packed + "left over"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    testing::WriteFile(path_, bytes);
+    Table table;
+    ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+    ASSERT_TRUE(table.Pack().ok());
+    EXPECT_EQ(VisitedCodes(table), (std::vector<std::string>{"C1", "C2", "C3"}));
+    table.Close();
+    EXPECT_EQ(ReadFile(path_), packed);
+  }
+}
+
 TEST_F(TableTest, ZapEmptiesTheTableForEveryHandle) {
   Table grid;
   Table scan;
