@@ -2,6 +2,8 @@
 // directory's _USER and _MASTER/_TMP, whatever names the archive holds.
 #include "app/ProjectFiles.h"
 
+#include <unistd.h>
+
 #include <system_error>
 
 #include "app/ArchiveLibrary.h"
@@ -91,10 +93,13 @@ bool OpenArchiveProject(data::DataModuleTav10& module, const fs::path& path) {
     ShowCheck(module, kNotAProject);
     return false;
   }
-  fs::path temp = MasterTemp(module);
+  // The settings table is read from a directory of this open's own, so two
+  // instances opening projects at once never share the file.
+  fs::path temp = MasterTemp(module) / ("~open-" + std::to_string(getpid()));
   std::error_code made;
   fs::create_directories(temp, made);
   if (library->Extract(false, "", path.string(), "GCOD11.DBF", temp.string()) != 0) {
+    RemoveDirectory(temp);
     ShowCheck(module, kNotAProject);
     return false;
   }
@@ -103,7 +108,7 @@ bool OpenArchiveProject(data::DataModuleTav10& module, const fs::path& path) {
   bool opened = data::OpenTable(gcod11, temp / "GCOD11.DBF", "F", module.interaction());
   if (opened) ReadProjectSettings(module, gcod11);
   gcod11.Close();
-  data::DeleteFiles(temp, "GCOD11", "*");
+  RemoveDirectory(temp);
   if (!opened) return false;
   if (!MakeDirectories(module, path.stem().string())) return false;
   if (library->Extract(false, "", path.string(), "", module.project().work_dir.string()) != 0) {

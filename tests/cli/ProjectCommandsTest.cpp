@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include <unistd.h>
+#include "data/MasterTemplates.h"
+#include "support/TempDir.h"
 
 namespace tavrel::cli {
 namespace {
@@ -21,8 +22,20 @@ struct Output {
   std::string err;
 };
 
+// Each test gets a program directory of its own, as tests run side by side.
+class ProjectCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data::WriteProgramDirectory(program_.path()).ok());
+    fs::copy_file(fs::path(TAVREL_STAGE_DIR) / "libparcel32.so", program_ / "libparcel32.so");
+    setenv("TAVREL_HOME", program_.path().c_str(), 1);
+  }
+  void TearDown() override { unsetenv("TAVREL_HOME"); }
+
+  testing::TempDir program_;
+};
+
 Output RunCommand(const std::function<int(CliInteraction&, std::FILE*, std::FILE*)>& command) {
-  setenv("TAVREL_HOME", TAVREL_STAGE_DIR, 1);
   char* out_text = nullptr;
   size_t out_size = 0;
   char* err_text = nullptr;
@@ -39,7 +52,7 @@ Output RunCommand(const std::function<int(CliInteraction&, std::FILE*, std::FILE
   return result;
 }
 
-TEST(ProjectCommands, DescribesAndDumpsTheSampleProject) {
+TEST_F(ProjectCommands, DescribesAndDumpsTheSampleProject) {
   Output info = RunCommand([](CliInteraction& i, std::FILE* out, std::FILE* err) {
     return RunInfoCommand({TAVREL_SAMPLE_ARCHIVE}, i, out, err);
   });
@@ -55,12 +68,12 @@ TEST(ProjectCommands, DescribesAndDumpsTheSampleProject) {
   ASSERT_EQ(dump.code, 0) << dump.err;
   EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 9);
   EXPECT_EQ(dump.out.rfind("{\"CODE\":\"01\",\"NAME\":\"건축공사\"", 0), 0u) << dump.out;
-  EXPECT_TRUE(fs::is_empty(fs::path(TAVREL_STAGE_DIR) / "_USER")) << "working files are gone";
+  EXPECT_TRUE(fs::is_empty(program_ / "_USER")) << "working files are gone";
 }
 
-TEST(ProjectCommands, ConvertsBetweenArchiveAndLegacyForms) {
-  fs::path dir = fs::temp_directory_path() / ("tavrel-convert-" + std::to_string(getpid()));
-  fs::remove_all(dir);
+TEST_F(ProjectCommands, ConvertsBetweenArchiveAndLegacyForms) {
+  testing::TempDir scratch;
+  fs::path dir = scratch.path();
   std::string legacy = (dir / "legacy" / "GCOD11.DBF").string();
   std::string back = (dir / "back.Tav").string();
   Output to_legacy = RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
@@ -85,10 +98,9 @@ TEST(ProjectCommands, ConvertsBetweenArchiveAndLegacyForms) {
   auto tables = [](const std::string& json) { return json.substr(json.find("\"tables\"")); };
   EXPECT_EQ(tables(legacy_info.out), tables(original.out));
   EXPECT_EQ(round_trip.out, original.out);
-  fs::remove_all(dir);
 }
 
-TEST(ProjectCommands, ReportsWhatItCannotOpen) {
+TEST_F(ProjectCommands, ReportsWhatItCannotOpen) {
   Output missing = RunCommand([](CliInteraction& i, std::FILE* out, std::FILE* err) {
     return RunInfoCommand({"/nonexistent/none.Tav"}, i, out, err);
   });
