@@ -48,16 +48,23 @@ void ReportEngineError(DataModuleTav10& module, const Status& status) {
   module.interaction().ShowMessage(status.message(), "", Icon::kError);
 }
 
-// Opens the table exclusively, packs it, builds its tags in order and closes it.
+// Opens the table exclusively, packs it, builds its tags and closes it.
 bool BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& path, const TableSpec& spec) {
   // The handle may still name an order of an earlier open; the file may have
   // no index yet.
   (void)handle.SetOrder("");
   if (!OpenTable(handle, path, "T", module.interaction())) return false;
-  Status status = handle.Pack();
+  // The tags are built together: one read of the records and one write of
+  // the index file, however many tags the table has.
+  std::vector<xbase::TagDefinition> tags;
   for (const TagSpec& tag : spec.tags) {
-    if (status.ok()) status = handle.CreateTag(tag.name, tag.expression);
+    xbase::TagDefinition definition;
+    definition.name = tag.name;
+    definition.expression = tag.expression;
+    tags.push_back(std::move(definition));
   }
+  Status status = handle.Pack();
+  if (status.ok()) status = handle.CreateTags(tags);
   handle.Close();
   if (!status.ok()) ReportEngineError(module, status);
   return status.ok();

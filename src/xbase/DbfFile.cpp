@@ -263,11 +263,13 @@ Status DbfFile::MarkStructuralIndex() {
   return cache_->Flush();
 }
 
-Status DbfFile::CreateTag(const TagDefinition& definition) {
+Status DbfFile::CreateTag(const TagDefinition& definition) { return CreateTags({definition}); }
+
+Status DbfFile::CreateTags(const std::vector<TagDefinition>& definitions) {
   TAVREL_RETURN_IF_ERROR(CheckWritable());
   if (!exclusive()) return Status::Busy(name() + ": creating an index tag needs exclusive use");
   TAVREL_RETURN_IF_ERROR(Flush());
-  TAVREL_RETURN_IF_ERROR(indexes_->CreateTag(definition, record_count_, Reader()));
+  TAVREL_RETURN_IF_ERROR(indexes_->CreateTags(definitions, record_count_, Reader()));
   ++generation_;
   TAVREL_RETURN_IF_ERROR(indexes_->Flush());
   return MarkStructuralIndex();

@@ -78,6 +78,9 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   const IndexSet& indexes() const { return *indexes_; }
   // Adds or replaces a tag and writes the compound index. Needs exclusive use.
   Status CreateTag(const TagDefinition& definition);
+  // As CreateTag for each of `definitions` in order, reading the records and
+  // writing the compound index once. When one is refused nothing changes.
+  Status CreateTags(const std::vector<TagDefinition>& definitions);
   // Builds every tag again from the records and writes the compound index.
   Status Reindex();
 

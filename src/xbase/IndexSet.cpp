@@ -54,17 +54,20 @@ std::vector<std::string> IndexSet::TagNames() const {
   return names;
 }
 
-Status IndexSet::BuildTag(TagIndex& tag, uint32_t record_count, const RecordReader& read) {
-  tag.Clear();
+Status IndexSet::BuildTags(const std::vector<TagIndex*>& tags, uint32_t record_count,
+                           const RecordReader& read) {
+  for (TagIndex* tag : tags) tag->Clear();
+  if (tags.empty()) return Status::Ok();
+  // One pass for all tags: reading the records costs more than keying them.
   std::string record;
   for (uint32_t n = 1; n <= record_count; ++n) {
     TAVREL_RETURN_IF_ERROR(read(n, record));
-    tag.SetRecord(n, record);
+    for (TagIndex* tag : tags) tag->SetRecord(n, record);
   }
   return Status::Ok();
 }
 
-void IndexSet::CheckAgainstFile(const TagIndex& tag, std::string_view bytes, uint32_t header_offset,
+void IndexSet::CheckAgainstFile(TagIndex& tag, std::string_view bytes, uint32_t header_offset,
                                 uint16_t key_length) {
   std::string name = path_.filename().string();
   CdxTagEntry entry;
@@ -72,6 +75,11 @@ void IndexSet::CheckAgainstFile(const TagIndex& tag, std::string_view bytes, uin
   entry.header_offset = header_offset;
   entry.key_length = key_length;
   auto keys = ReadCdxTagKeys(bytes, entry, tag.expression().pad(), name);
+  // The file's order is what a sort of the keys would give in the usual
+  // case; confirming that takes one walk and spares the sort.
+  if (keys.ok() && key_length == tag.key_length() && tag.AdoptOrder(keys->records, keys->keys)) {
+    return;
+  }
   bool matches = keys.ok() && key_length == tag.key_length() && keys->records.size() == tag.size();
   for (size_t p = 0; matches && p < tag.size(); ++p) {
     matches = keys->records[p] == tag.RecordAt(p) &&
@@ -96,43 +104,71 @@ Status IndexSet::Load(uint32_t record_count, const RecordReader& read) {
     problems_.push_back(directory.status().message() + "; the table opens without its index");
     return Status::Ok();
   }
-  for (const CdxTagEntry& entry : *directory) {
+  // Every tag the engine understands is built in one pass, then each is
+  // checked (or reported as not understood) in the order of the directory.
+  std::vector<std::unique_ptr<TagIndex>> built(directory->size());
+  std::vector<std::string> refused(directory->size());
+  std::vector<TagIndex*> building;
+  for (size_t i = 0; i < directory->size(); ++i) {
+    const CdxTagEntry& entry = (*directory)[i];
     auto tag = TagIndex::Create(entry.definition, fields_);
     if (!tag.ok()) {
-      problems_.push_back(name + ": tag " + entry.definition.name + ": " + tag.status().message());
+      refused[i] = name + ": tag " + entry.definition.name + ": " + tag.status().message();
       continue;
     }
-    auto built = std::make_unique<TagIndex>(std::move(*tag));
-    TAVREL_RETURN_IF_ERROR(BuildTag(*built, record_count, read));
-    CheckAgainstFile(*built, *bytes, entry.header_offset, entry.key_length);
-    tags_.push_back(std::move(built));
+    built[i] = std::make_unique<TagIndex>(std::move(*tag));
+    building.push_back(built[i].get());
+  }
+  TAVREL_RETURN_IF_ERROR(BuildTags(building, record_count, read));
+  for (size_t i = 0; i < directory->size(); ++i) {
+    if (!built[i]) {
+      problems_.push_back(refused[i]);
+      continue;
+    }
+    const CdxTagEntry& entry = (*directory)[i];
+    CheckAgainstFile(*built[i], *bytes, entry.header_offset, entry.key_length);
+    tags_.push_back(std::move(built[i]));
   }
   return Status::Ok();
 }
 
 Status IndexSet::CreateTag(const TagDefinition& definition, uint32_t record_count,
                            const RecordReader& read) {
-  if (definition.name.empty() || definition.name.size() > 10) {
-    return Status::InvalidArgument("a tag name has 1 to 10 characters");
+  return CreateTags({definition}, record_count, read);
+}
+
+Status IndexSet::CreateTags(const std::vector<TagDefinition>& definitions, uint32_t record_count,
+                            const RecordReader& read) {
+  std::vector<std::unique_ptr<TagIndex>> built;
+  for (const TagDefinition& definition : definitions) {
+    if (definition.name.empty() || definition.name.size() > 10) {
+      return Status::InvalidArgument("a tag name has 1 to 10 characters");
+    }
+    auto tag = TagIndex::Create(definition, fields_);
+    if (!tag.ok()) return tag.status();
+    built.push_back(std::make_unique<TagIndex>(std::move(*tag)));
   }
-  auto tag = TagIndex::Create(definition, fields_);
-  if (!tag.ok()) return tag.status();
-  auto built = std::make_unique<TagIndex>(std::move(*tag));
-  TAVREL_RETURN_IF_ERROR(BuildTag(*built, record_count, read));
-  auto same = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) {
-    return EqualsIgnoringAsciiCase(t->name(), definition.name);
-  });
-  if (same != tags_.end()) {
-    **same = std::move(*built);  // in place: handles hold pointers to the tag
-  } else {
-    tags_.push_back(std::move(built));
+  std::vector<TagIndex*> building;
+  for (const auto& tag : built) building.push_back(tag.get());
+  TAVREL_RETURN_IF_ERROR(BuildTags(building, record_count, read));
+  for (auto& tag : built) {
+    auto same = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) {
+      return EqualsIgnoringAsciiCase(t->name(), tag->name());
+    });
+    if (same != tags_.end()) {
+      **same = std::move(*tag);  // in place: handles hold pointers to the tag
+    } else {
+      tags_.push_back(std::move(tag));
+    }
+    dirty_ = true;
   }
-  dirty_ = true;
   return Status::Ok();
 }
 
 Status IndexSet::Rebuild(uint32_t record_count, const RecordReader& read) {
-  for (auto& tag : tags_) TAVREL_RETURN_IF_ERROR(BuildTag(*tag, record_count, read));
+  std::vector<TagIndex*> tags;
+  for (auto& tag : tags_) tags.push_back(tag.get());
+  TAVREL_RETURN_IF_ERROR(BuildTags(tags, record_count, read));
   dirty_ = dirty_ || !tags_.empty();
   return Status::Ok();
 }

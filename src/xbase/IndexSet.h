@@ -38,6 +38,10 @@ class IndexSet {
 
   // Adds or replaces a tag, building it over every record.
   Status CreateTag(const TagDefinition& definition, uint32_t record_count, const RecordReader& read);
+  // Adds or replaces tags in the given order, building them all in one pass
+  // over the records. When a definition is refused nothing changes.
+  Status CreateTags(const std::vector<TagDefinition>& definitions, uint32_t record_count,
+                    const RecordReader& read);
   // Builds every tag again from the records.
   Status Rebuild(uint32_t record_count, const RecordReader& read);
   // A record was written or added.
@@ -50,9 +54,9 @@ class IndexSet {
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  Status BuildTag(TagIndex& tag, uint32_t record_count, const RecordReader& read);
-  void CheckAgainstFile(const TagIndex& tag, std::string_view bytes, uint32_t header_offset,
-                        uint16_t key_length);
+  // Reads every record once and gives it to each of `tags`.
+  Status BuildTags(const std::vector<TagIndex*>& tags, uint32_t record_count, const RecordReader& read);
+  void CheckAgainstFile(TagIndex& tag, std::string_view bytes, uint32_t header_offset, uint16_t key_length);
 
   FileSystem& fs_;
   std::filesystem::path path_;

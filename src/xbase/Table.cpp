@@ -816,9 +816,11 @@ std::vector<std::string> Table::IndexProblems() const {
   return file_ ? file_->indexes().problems() : std::vector<std::string>();
 }
 
-Status Table::CreateTag(const TagDefinition& definition) {
+Status Table::CreateTag(const TagDefinition& definition) { return CreateTags({definition}); }
+
+Status Table::CreateTags(const std::vector<TagDefinition>& definitions) {
   TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
-  TAVREL_RETURN_IF_ERROR(file_->CreateTag(definition));
+  TAVREL_RETURN_IF_ERROR(file_->CreateTags(definitions));
   // A replaced tag may have changed the order this handle walks.
   if (!order_name_.empty()) TAVREL_RETURN_IF_ERROR(ApplyOrder(order_name_));
   Notify(DataEvent::kDataSetChanged);

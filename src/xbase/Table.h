@@ -163,6 +163,9 @@ class Table {
   // Adds or replaces a tag; needs an exclusive open.
   Status CreateTag(const TagDefinition& definition);
   Status CreateTag(std::string_view name, std::string_view expression);
+  // Adds or replaces several tags in order, reading the records once; when
+  // one is refused nothing changes. Needs an exclusive open.
+  Status CreateTags(const std::vector<TagDefinition>& definitions);
   // Builds every tag again; needs an exclusive open.
   Status Reindex();
   // Goes to the first record in the current order whose key begins with

@@ -134,6 +134,25 @@ void TagIndex::Truncate(uint32_t count) {
   version_ = NextVersion();
 }
 
+bool TagIndex::AdoptOrder(std::vector<uint32_t>& records, std::string_view keys) {
+  size_t length = key_length();
+  if (definition_.unique || keys.size() != records.size() * length) return false;
+  size_t included = static_cast<size_t>(std::count(included_.begin(), included_.end(), uint8_t{1}));
+  if (records.size() != included) return false;
+  // Strictly ascending (key, record) pairs cannot name a record twice, so
+  // with the count right they are every included record, in sorted order.
+  for (size_t p = 0; p < records.size(); ++p) {
+    uint32_t record = records[p];
+    if (record == 0 || record > record_count_ || !IsIncluded(record)) return false;
+    if (std::memcmp(keys.data() + p * length, keys_.data() + (record - 1) * length, length) != 0) return false;
+    if (p > 0 && !Less(records[p - 1], record)) return false;
+  }
+  order_.swap(records);
+  pending_.clear();
+  needs_rebuild_ = false;
+  return true;
+}
+
 size_t TagIndex::size() const {
   EnsureOrdered();
   return order_.size();

@@ -38,6 +38,12 @@ class TagIndex {
   void SetRecord(uint32_t record_number, std::string_view record);
   // Drops records after `count` (a table cut short).
   void Truncate(uint32_t count);
+  // Takes the contents of `records` as the order when it is exactly the
+  // order the keys give: every record the tag includes once, ascending by key
+  // then record number, with `keys` (key_length() bytes a record) equal to
+  // the records' keys. False, and nothing changed, otherwise. Not for unique
+  // tags.
+  bool AdoptOrder(std::vector<uint32_t>& records, std::string_view keys);
 
   // --- The order (ascending by key, then by record number) ----------------
   size_t size() const;

@@ -244,6 +244,56 @@ TEST_F(TableIndexTest, AnIndexThatNoLongerMatchesIsRebuilt) {
   EXPECT_TRUE(table.IndexProblems().empty()) << "the rebuilt index was written back";
 }
 
+TEST_F(TableIndexTest, AnIndexListingARecordItsConditionNowLeavesOutIsRebuilt) {
+  {
+    Table table;
+    ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+    Add(table, "A", 1, "X");
+    Add(table, "B", 2, "Y");
+    ASSERT_TRUE(table.CreateTag(TagDefinition{"LIVE", "CODE", "!DELETED()", false, false}).ok());
+  }
+  // Another program deletes a record without touching the index: every key
+  // the index holds is still right and in order, but one record is too many.
+  std::string bytes = testing::ReadFile(path_);
+  size_t at = bytes.find("B           ");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at - 1] = '*';
+  testing::WriteFile(path_, bytes);
+
+  Table table;
+  ASSERT_TRUE(table.Open(path_).ok());
+  ASSERT_EQ(table.IndexProblems().size(), 1u);
+  EXPECT_NE(table.IndexProblems()[0].find("LIVE"), std::string::npos) << table.IndexProblems()[0];
+  ASSERT_TRUE(table.SetOrder("LIVE").ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(TableIndexTest, CreatesSeveralTagsAtOnceOrNoneOfThem) {
+  Table table;
+  ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+  Add(table, "B", 1, "Y");
+  Add(table, "A", 2, "Z");
+  Add(table, "C", 3, "X");
+  const std::vector<std::string> before = table.TagNames();
+
+  EXPECT_FALSE(table.CreateTags({{"GOOD", "CODE", "", false, false}, {"BAD", "NOSUCH", "", false, false}}).ok());
+  EXPECT_EQ(table.TagNames(), before) << "a refused definition adds none of the others";
+
+  ASSERT_TRUE(table.CreateTags({{"NEW", "CODE1+CODE", "", false, false}, {"CODE2", "CODE1", "", false, false}}).ok());
+  ASSERT_TRUE(table.SetOrder("NEW").ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"C", "B", "A"}));
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"C", "B", "A"})) << "replaced, not added";
+  table.Close();
+
+  ASSERT_TRUE(table.Open(path_).ok());
+  EXPECT_TRUE(table.IndexProblems().empty());
+  EXPECT_EQ(table.TagNames(), (std::vector<std::string>{"CODE", "CODE1", "CODE2", "CODE3", "NEW"}));
+  EXPECT_EQ(table.TagExpression("CODE2"), "CODE1");
+  ASSERT_TRUE(table.SetOrder("CODE1").ok());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 TEST_F(TableIndexTest, AProcessKilledBeforeWritingTheIndexLeavesNoStaleOrder) {
   {
     Table table;
