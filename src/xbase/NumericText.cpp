@@ -128,8 +128,8 @@ double ParseSlow(std::string_view number) {
   if (ec == std::errc::result_out_of_range) {
     // Too large or too small for a double: keep the sign and the magnitude's side.
     bool negative = !number.empty() && number[0] == '-';
-    bool tiny = number.find_first_of("eE") != std::string_view::npos &&
-                number.find("e-") != std::string_view::npos;
+    bool tiny = number.find("e-") != std::string_view::npos ||
+                number.find("E-") != std::string_view::npos;
     if (tiny) return 0.0;
     return negative ? -HUGE_VAL : HUGE_VAL;
   }

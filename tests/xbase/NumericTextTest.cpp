@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <utility>
 #include <string>
@@ -29,6 +30,8 @@ TEST(NumericText, ParsesWhatRealFilesHold) {
     EXPECT_DOUBLE_EQ(ParseNumericText(c.text), c.expected) << "'" << c.text << "'";
   }
   EXPECT_EQ(ParseNumericText(std::string("\0\0 42\0", 6)), 42);
+  for (const char* tiny : {"1e-400", "1E-400", "-1E-400"}) EXPECT_EQ(ParseNumericText(tiny), 0) << tiny;
+  EXPECT_EQ(ParseNumericText("1E400"), HUGE_VAL);
 }
 
 TEST(NumericText, FastPathAgreesWithCorrectRounding) {
