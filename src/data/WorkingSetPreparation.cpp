@@ -48,8 +48,12 @@ void ReportEngineError(DataModuleTav10& module, const Status& status) {
   module.interaction().ShowMessage(status.message(), "", Icon::kError);
 }
 
-// Opens the table exclusively, packs it, builds its tags and closes it.
-bool BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& path, const TableSpec& spec) {
+// Opens the table exclusively, packs it, builds its tags and closes it. With
+// `keeper`, the file stays open on it, shared, so that a shared final open
+// takes the tags just built rather than reading the index back and checking
+// every key of it against the records once more.
+bool BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& path, const TableSpec& spec,
+                xbase::Table* keeper) {
   // The handle may still name an order of an earlier open; the file may have
   // no index yet.
   (void)handle.SetOrder("");
@@ -65,6 +69,10 @@ bool BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& p
   }
   Status status = handle.Pack();
   if (status.ok()) status = handle.CreateTags(tags);
+  // Should sharing fail, the final open reads the file as it would anyway.
+  if (status.ok() && keeper && handle.IndexProblems().empty() && handle.Share().ok()) {
+    (void)keeper->Open(path, xbase::ShareMode::kShared);
+  }
   handle.Close();
   if (!status.ok()) ReportEngineError(module, status);
   return status.ok();
@@ -176,12 +184,14 @@ bool PrepareTable(DataModuleTav10& module, std::string_view file_name, std::stri
   bool build = spec->index_build == IndexBuild::kAlways ||
                !Exists(work, WithExtension(name, "CDX"));
   handle->Close();
-  if (build && !BuildIndex(module, *handle, path, *spec)) return false;
   std::string_view mode = name == "EMST10.DBF" ? "F" : open_mode;
+  xbase::Table built;  // the built table, between its build and a shared final open
+  if (build && !BuildIndex(module, *handle, path, *spec, mode == "T" ? nullptr : &built)) return false;
   if (!FinalOpen(module, *handle, path, mode, indexed)) {
     if (migration == Migration::kKept) module.Second("ECODW0").Close();
     return false;
   }
+  built.Close();
   if (name == "EKOG10.DBF") return CleanCategories(module, *handle);
   if (migration == Migration::kKept) return FinishSummaryMigration(module, *handle);
   return true;

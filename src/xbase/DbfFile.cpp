@@ -310,6 +310,15 @@ Result<bool> DbfFile::IsPacked() {
   return mark == kEndMark;
 }
 
+Status DbfFile::Share() {
+  if (mode_ == ShareMode::kShared) return Status::Ok();
+  // Others may read the file from now on: they must find it complete.
+  TAVREL_RETURN_IF_ERROR(Commit());
+  TAVREL_RETURN_IF_ERROR(file_->Lock(LockKind::kShared));
+  mode_ = ShareMode::kShared;
+  return Status::Ok();
+}
+
 Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   TAVREL_RETURN_IF_ERROR(CheckWritable());
   if (!exclusive()) return Status::Busy(name() + ": packing needs exclusive use");

@@ -66,6 +66,8 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   Status Commit();
   // Reads the file again as another process may have left it.
   Status Reload();
+  // Turns exclusive use into shared use, everything pending written first.
+  Status Share();
 
   // Rewrites the table without its deleted records. Needs exclusive use.
   // `renumber[old]` receives the new number of each kept record (0 if dropped).

@@ -107,6 +107,11 @@ Status Table::Open(const std::filesystem::path& path, ShareMode mode) {
   return Status::Ok();
 }
 
+Status Table::Share() {
+  TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
+  return file_->Share();
+}
+
 void Table::Close() {
   if (!IsActive()) return;
   if (state_ == TableState::kEdit || state_ == TableState::kInsert) (void)Post();

@@ -54,6 +54,11 @@ class Table {
   Status Open(const std::filesystem::path& path, ShareMode mode = ShareMode::kShared);
   // Posts a pending edit, flushes and releases the file.
   void Close();
+  // Turns an exclusive open into a shared one without closing the file, so
+  // the next shared opens of it in this process take it as it is in memory
+  // (its index tags included) instead of reading it again. Busy when the
+  // lock cannot be shared.
+  Status Share();
   bool IsActive() const { return file_ != nullptr; }
   bool IsExclusive() const { return file_ && file_->exclusive(); }
   bool IsReadOnly() const { return !file_ || !file_->writable(); }

@@ -3,7 +3,9 @@
 #include "xbase/Table.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -287,6 +289,33 @@ TEST_F(TableTest, ExclusiveOpenFailsWhileTheFileIsOpenInThisProcess) {
   EXPECT_TRUE(other.Open(path_, ShareMode::kShared).IsBusy());
   EXPECT_TRUE(other.Open(dir_ / "items.dbf", ShareMode::kShared).IsBusy())
       << "names are matched without regard to case";
+}
+
+TEST_F(TableTest, AnExclusiveOpenThatIsSharedLetsOnlySharedOpensIn) {
+  Table owner;
+  ASSERT_TRUE(owner.Open(path_, ShareMode::kExclusive).ok());
+  AddRecords(owner, 2);
+  ASSERT_TRUE(owner.Edit().ok());
+  ASSERT_TRUE(owner.SetText("CODE", "EDITED").ok());
+  ASSERT_TRUE(owner.Share().ok());
+  EXPECT_FALSE(owner.IsExclusive());
+
+  Table reader;
+  ASSERT_TRUE(reader.Open(path_, ShareMode::kShared).ok());
+  EXPECT_EQ(VisitedCodes(reader), (std::vector<std::string>{"C1", "EDITED"})) << "the pending edit was posted";
+  Table other;
+  EXPECT_TRUE(other.Open(path_, ShareMode::kExclusive).IsBusy());
+  // Another process holds locks of its own open file: it may share the file
+  // now, but still not take it.
+  int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(flock(fd, LOCK_SH | LOCK_NB), 0);
+  close(fd);
+
+  owner.Close();
+  reader.Close();
+  EXPECT_TRUE(other.Open(path_, ShareMode::kExclusive).ok());
 }
 
 TEST_F(TableTest, ExclusiveOpenFailsWhileAnotherProcessHasTheFile) {
