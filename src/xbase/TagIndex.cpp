@@ -56,6 +56,40 @@ bool TagIndex::Less(uint32_t a, uint32_t b) const {
   return c < 0 || (c == 0 && a < b);
 }
 
+void TagIndex::SortByKey(std::vector<uint32_t>& records) const {
+  // The first sixteen key bytes travel with the record number as two
+  // big-endian numbers, so that most comparisons neither reach into the key
+  // array (which rarely fits a cache) nor call memcmp. Comparing those
+  // numbers orders the bytes as memcmp does.
+  struct Entry {
+    uint64_t high;
+    uint64_t low;
+    uint32_t record;
+  };
+  const size_t length = key_length();
+  auto head = [length](const unsigned char* key, size_t from) {
+    uint64_t value = 0;
+    for (size_t j = from; j < from + 8; ++j) value = value << 8 | (j < length ? key[j] : 0);
+    return value;
+  };
+  std::vector<Entry> entries(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto* key = reinterpret_cast<const unsigned char*>(keys_.data()) + (records[i] - 1) * length;
+    entries[i] = {head(key, 0), head(key, 8), records[i]};
+  }
+  std::sort(entries.begin(), entries.end(), [this, length](const Entry& a, const Entry& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (length > 16) {
+      int c = std::memcmp(keys_.data() + (a.record - 1) * length + 16,
+                          keys_.data() + (b.record - 1) * length + 16, length - 16);
+      if (c != 0) return c < 0;
+    }
+    return a.record < b.record;
+  });
+  for (size_t i = 0; i < records.size(); ++i) records[i] = entries[i].record;
+}
+
 void TagIndex::EnsureOrdered() const {
   if (needs_rebuild_) {
     order_.clear();
@@ -63,7 +97,7 @@ void TagIndex::EnsureOrdered() const {
     for (uint32_t n = 1; n <= record_count_; ++n) {
       if (IsIncluded(n)) order_.push_back(n);
     }
-    std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return Less(a, b); });
+    SortByKey(order_);
     if (definition_.unique) {
       // The first record of each key stands for all of them.
       auto same_key = [this](uint32_t a, uint32_t b) { return KeyOf(a) == KeyOf(b); };
@@ -74,7 +108,7 @@ void TagIndex::EnsureOrdered() const {
   }
   if (pending_.empty()) return;
   auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
-  std::sort(pending_.begin(), pending_.end(), less);
+  SortByKey(pending_);
   size_t middle = order_.size();
   order_.insert(order_.end(), pending_.begin(), pending_.end());
   std::inplace_merge(order_.begin(), order_.begin() + static_cast<long>(middle), order_.end(), less);

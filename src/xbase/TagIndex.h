@@ -65,6 +65,8 @@ class TagIndex {
   TagIndex(TagDefinition definition, KeyExpression expression, ForCondition condition);
 
   bool Less(uint32_t a, uint32_t b) const;
+  // Sorts record numbers as Less orders them.
+  void SortByKey(std::vector<uint32_t>& records) const;
   void EnsureOrdered() const;
   void RemoveFromOrder(uint32_t record_number);
   bool IsIncluded(uint32_t record_number) const { return included_[record_number - 1] != 0; }

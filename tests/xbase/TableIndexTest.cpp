@@ -244,6 +244,30 @@ TEST_F(TableIndexTest, AnIndexThatNoLongerMatchesIsRebuilt) {
   EXPECT_TRUE(table.IndexProblems().empty()) << "the rebuilt index was written back";
 }
 
+TEST_F(TableIndexTest, SortsLongAndShortKeysByEveryByteThenByRecordNumber) {
+  Table table;
+  ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+  // Keys of CODE1 (CODE+CODE1, 23 bytes) that agree in their first sixteen
+  // bytes and differ only after them, one key twice; added out of order.
+  for (const auto& [code1, seq] : {std::pair{"ABCDZ", 10}, std::pair{"ABCDA9", 9}, std::pair{"ABCC", 100},
+                                   std::pair{"ABCDA1", 1}, std::pair{"ABCDA9", 9}}) {
+    Add(table, "01", seq, code1);
+  }
+  ASSERT_TRUE(table.CreateTag("SEQ", "STR(SEQ, 6, 0)").ok());  // six bytes: shorter than a word
+  for (const auto& [tag, expected] : {std::pair{"CODE1", std::vector<uint32_t>{3, 4, 2, 5, 1}},
+                                      std::pair{"SEQ", std::vector<uint32_t>{4, 2, 5, 1, 3}}}) {
+    SCOPED_TRACE(tag);
+    ASSERT_TRUE(table.SetOrder(tag).ok());
+    std::vector<uint32_t> records;
+    ASSERT_TRUE(table.First().ok());
+    while (!table.Eof()) {
+      records.push_back(table.RecNo());
+      ASSERT_TRUE(table.Next().ok());
+    }
+    EXPECT_EQ(records, expected);
+  }
+}
+
 TEST_F(TableIndexTest, AnIndexListingARecordItsConditionNowLeavesOutIsRebuilt) {
   {
     Table table;
