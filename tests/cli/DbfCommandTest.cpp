@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cli/CapturedOutput.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
 #include "xbase/Table.h"
@@ -17,26 +18,10 @@ namespace {
 
 using testing::TempDir;
 
-struct CommandRun {
-  int code;
-  std::string out;
-  std::string err;
-};
+using CommandRun = CapturedOutput;
 
 CommandRun RunDbf(const std::vector<std::string>& args) {
-  char* out_text = nullptr;
-  size_t out_size = 0;
-  char* err_text = nullptr;
-  size_t err_size = 0;
-  std::FILE* out = open_memstream(&out_text, &out_size);
-  std::FILE* err = open_memstream(&err_text, &err_size);
-  int code = RunDbfCommand(args, out, err);
-  std::fclose(out);
-  std::fclose(err);
-  CommandRun run{code, std::string(out_text, out_size), std::string(err_text, err_size)};
-  std::free(out_text);
-  std::free(err_text);
-  return run;
+  return Capture([&](std::FILE* out, std::FILE* err) { return RunDbfCommand(args, out, err); });
 }
 
 TEST(DbfCommand, WritesOneJsonObjectPerVisibleRecord) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "cli/CapturedOutput.h"
 #include "data/MasterTemplates.h"
 #include "support/TempDir.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-  int code;
-  std::string out;
-  std::string err;
-};
+using Output = CapturedOutput;
 
 // Each test gets a program directory of its own, as tests run side by side.
 class ProjectCommands : public ::testing::Test {
@@ -36,20 +33,10 @@ class ProjectCommands : public ::testing::Test {
 };
 
 Output RunCommand(const std::function<int(CliInteraction&, std::FILE*, std::FILE*)>& command) {
-  char* out_text = nullptr;
-  size_t out_size = 0;
-  char* err_text = nullptr;
-  size_t err_size = 0;
-  std::FILE* out = open_memstream(&out_text, &out_size);
-  std::FILE* err = open_memstream(&err_text, &err_size);
-  CliInteraction interaction(err, std::nullopt);
-  int code = command(interaction, out, err);
-  std::fclose(out);
-  std::fclose(err);
-  Output result{code, std::string(out_text, out_size), std::string(err_text, err_size)};
-  std::free(out_text);
-  std::free(err_text);
-  return result;
+  return Capture([&](std::FILE* out, std::FILE* err) {
+    CliInteraction interaction(err, std::nullopt);
+    return command(interaction, out, err);
+  });
 }
 
 TEST_F(ProjectCommands, DescribesAndDumpsTheSampleProject) {
