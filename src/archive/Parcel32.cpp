@@ -1,6 +1,8 @@
 // Parcel32: the four archive operations on libzip, each classified and
 // reported through the host before it returns.
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -197,29 +198,46 @@ int Create(const std::string& archive_path, const std::vector<std::string>& file
   return kDone;
 }
 
-// Writes one member into `target` through a file beside it.
-int ExtractMember(zip_t* archive, zip_uint64_t index, const fs::path& target) {
+int CodeOfWriteError(int system_error) { return system_error == ENOSPC ? kDiskFull : kWriteError; }
+
+// Writes all of `data` to `fd`; the errno of a failure, else 0.
+int WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+// Writes one member into `target` through a file beside it. Straight to the
+// file descriptor: the buffer is large enough that a stream's own buffering
+// would only add a copy, and every write and the close are checked.
+int ExtractMember(zip_t* archive, zip_uint64_t index, const fs::path& target, std::vector<char>& buffer) {
   zip_file_t* member = zip_fopen_index(archive, index, 0);
   if (!member) return CodeOf(archive);
   fs::path partial = target;
   partial += ".unzipping";
   int code = kDone;
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) code = kWriteError;
-    char buffer[65536];
-    while (code == kDone) {
-      zip_int64_t n = zip_fread(member, buffer, sizeof buffer);
-      if (n < 0) {
-        zip_error_t* error = zip_file_get_error(member);
-        code = CodeOfZipError(zip_error_code_zip(error), zip_error_code_system(error));
-        break;
-      }
-      if (n == 0) break;
-      out.write(buffer, static_cast<std::streamsize>(n));
-      if (!out) code = errno == ENOSPC ? kDiskFull : kWriteError;
+  int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) code = CodeOfWriteError(errno);
+  while (code == kDone) {
+    zip_int64_t n = zip_fread(member, buffer.data(), buffer.size());
+    if (n < 0) {
+      zip_error_t* error = zip_file_get_error(member);
+      code = CodeOfZipError(zip_error_code_zip(error), zip_error_code_system(error));
+      break;
+    }
+    if (n == 0) break;
+    if (int failed = WriteAll(fd, buffer.data(), static_cast<size_t>(n)); failed != 0) {
+      code = CodeOfWriteError(failed);
     }
   }
+  if (fd >= 0 && ::close(fd) != 0 && code == kDone) code = CodeOfWriteError(errno);
   zip_fclose(member);
   std::error_code error;
   if (code == kDone) fs::rename(partial, target, error);
@@ -249,6 +267,7 @@ int Extract(const std::string& archive_path, const std::string& member_name, con
   }
   int code = kDone;
   int extracted = 0;
+  std::vector<char> buffer(1 << 20);
   for (zip_int64_t i = 0; i < count && code == kDone; ++i) {
     const char* stored = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
     if (!stored) continue;
@@ -257,7 +276,7 @@ int Extract(const std::string& archive_path, const std::string& member_name, con
     std::string name = FileNamePart(stored);
     if (name.empty() || name == "." || name == "..") continue;
     if (!member_name.empty() && !SameName(name, FileNamePart(member_name))) continue;
-    code = ExtractMember(archive, static_cast<zip_uint64_t>(i), fs::path(target_dir) / name);
+    code = ExtractMember(archive, static_cast<zip_uint64_t>(i), fs::path(target_dir) / name, buffer);
     ++extracted;
     progress.Percent(static_cast<double>(i + 1) / static_cast<double>(count));
   }

@@ -181,6 +181,21 @@ TEST_F(Parcel32Test, ReportsFailuresAsTheTableSays) {
   EXPECT_EQ(log_.messages.back(), "Information: 선택한 자료가 존재하지 않습니다 deleting.");
 }
 
+TEST_F(Parcel32Test, AWriteThatFailsFailsTheExtractionAndLeavesNoFile) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to write to";
+  // Small enough to be written whole at the end, when the file is closed.
+  testing::WriteFile(dir_ / "GCOD11.DBF", "settings");
+  ASSERT_EQ(Create(dir_ / "p.Tav", {dir_ / "GCOD11.DBF"}), 0);
+  fs::path target = dir_ / "target";
+  fs::create_directories(target);
+  // The file written beside the target leads to a device that is always full.
+  fs::create_symlink("/dev/full", target / "GCOD11.DBF.unzipping");
+  EXPECT_EQ(unzip_(0, "", (dir_ / "p.Tav").c_str(), "", target.c_str()), 2);
+  EXPECT_EQ(log_.messages.back(), "Error: extracting 하드 용량이 부족합니다.");
+  EXPECT_FALSE(fs::exists(target / "GCOD11.DBF"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target / "GCOD11.DBF.unzipping")));
+}
+
 TEST(ArchiveResult, ClassifiesEveryCode) {
   struct Row {
     int code;
