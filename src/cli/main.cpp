@@ -8,6 +8,7 @@
 #include "cli/CliInteraction.h"
 #include "cli/DbfCommand.h"
 #include "cli/ProjectCommands.h"
+#include "sentence/ExpressionEvaluator.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ int Usage(std::FILE* err) {
                "  dump PROJECT TABLE [--order TAG]\n"
                "              a working table of the project as JSON Lines\n"
                "  convert SRC DEST\n"
-               "              saves project SRC as DEST: a .Tav archive or a legacy GCOD11.DBF\n");
+               "              saves project SRC as DEST: a .Tav archive or a legacy GCOD11.DBF\n"
+               "  eval EXPR   the value of an arithmetic text (an empty line when rejected)\n");
   return 2;
 }
 
@@ -54,6 +56,12 @@ int main(int argc, char** argv) {
   if (command == "info") return tavrel::cli::RunInfoCommand(rest, interaction, stdout, stderr);
   if (command == "dump") return tavrel::cli::RunDumpCommand(rest, interaction, stdout, stderr);
   if (command == "convert") return tavrel::cli::RunConvertCommand(rest, interaction, stdout, stderr);
+  if (command == "eval") {
+    if (rest.size() != 1) return Usage(stderr);
+    std::string result = tavrel::sentence::EvaluateExpression(rest[0]);
+    std::printf("%s\n", result.c_str());
+    return result.empty() ? 1 : 0;
+  }
   std::fprintf(stderr, "tavrel-cli: unknown command '%s'\n", command.c_str());
   return Usage(stderr);
 }
