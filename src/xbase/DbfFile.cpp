@@ -146,11 +146,7 @@ Status DbfFile::Create(FileSystem& fs, const std::filesystem::path& path,
   header->year = static_cast<uint8_t>(local.tm_year % 256);
   header->month = static_cast<uint8_t>(local.tm_mon + 1);
   header->day = static_cast<uint8_t>(local.tm_mday);
-  OpenOptions options;
-  options.create = true;
-  options.truncate = true;
-  options.fallback_to_read_only = false;
-  auto file = fs.Open(path, options);
+  auto file = fs.Open(path, OpenOptions::ForNewFile());
   if (!file.ok()) return file.status();
   std::string bytes = SerializeDbfHeader(*header);
   bytes.push_back(kEndMark);
@@ -338,11 +334,7 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   }
   std::filesystem::path temporary = path_;
   temporary += ".pack";
-  OpenOptions options;
-  options.create = true;
-  options.truncate = true;
-  options.fallback_to_read_only = false;
-  auto out = fs_.Open(temporary, options);
+  auto out = fs_.Open(temporary, OpenOptions::ForNewFile());
   if (!out.ok()) return out.status();
   DbfHeader packed = header_;
   std::string record(header_.record_length, ' ');

@@ -43,6 +43,9 @@ struct OpenOptions {
   bool create = false;       // create the file when missing
   bool truncate = false;     // empty the file on open
   bool fallback_to_read_only = true;  // a file we may not write opens read-only
+
+  // A new, empty file for writing, replacing any file of that name.
+  static OpenOptions ForNewFile() { return {true, true, true, false}; }
 };
 
 // Creates files and names in directories. Default() is the operating system;

@@ -199,11 +199,7 @@ Status IndexSet::Flush() {
   std::string bytes = WriteCdx(tags);
   std::filesystem::path temporary = path_;
   temporary += ".new";
-  OpenOptions options;
-  options.create = true;
-  options.truncate = true;
-  options.fallback_to_read_only = false;
-  auto file = fs_.Open(temporary, options);
+  auto file = fs_.Open(temporary, OpenOptions::ForNewFile());
   if (!file.ok()) return file.status();
   Status status = (*file)->WriteAt(0, bytes);
   if (status.ok()) status = (*file)->Sync();

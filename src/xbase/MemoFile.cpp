@@ -63,11 +63,7 @@ Result<std::unique_ptr<MemoFile>> MemoFile::Open(FileSystem& fs, const std::file
 }
 
 Status MemoFile::Create(FileSystem& fs, const std::filesystem::path& path) {
-  OpenOptions options;
-  options.create = true;
-  options.truncate = true;
-  options.fallback_to_read_only = false;
-  auto file = fs.Open(path, options);
+  auto file = fs.Open(path, OpenOptions::ForNewFile());
   if (!file.ok()) return file.status();
   std::string header(kDbtBlockSize, '\0');
   WriteLe32(header.data(), 1);
