@@ -1,0 +1,2 @@
+// AnalysisUse: (being written)
+#pragma once

@@ -1,0 +1,2 @@
+// CategoryRollUp: (being written)
+#pragma once
