@@ -88,10 +88,22 @@ bool Fill(DataModuleTav10& module) {
                                {"STAD", "12mm"}, {"UNIT", "m2"}, {"QUAN", "0.4"}, {"CST1", "8450"}});
   ok = ok && AddRecord(lines, {{"CODE", "5691001"}, {"SEQ", "2"}, {"CODE1", "A3010001"}, {"NAME", "형틀목공"},
                                {"UNIT", "인"}, {"QUAN", "0.12"}, {"LABOR1", "238000"}});
-  ok = ok && AddRecord(module.Second("ECOD20"), {{"CODE", "A2010001"}, {"CST1", "8450"}});
+  Table& resources = module.Second("ECOD20");
+  ok = ok && AddRecord(resources, {{"CODE", "A2010001"}, {"CST1", "8450"}});     // 내수합판 12mm
+  ok = ok && AddRecord(resources, {{"CODE", "A2020001"}, {"CST1", "1650"}});     // 경유
+  ok = ok && AddRecord(resources, {{"CODE", "A3010001"}, {"LABOR1", "238000"}});  // 형틀목공
+  ok = ok && AddRecord(resources, {{"CODE", "A3010002"}, {"LABOR1", "265000"}});  // 건설기계운전사
+  // Excavator work per m3: fuel from the diesel price, the operator's day
+  // spread over eight hours of output.
   ok = ok && AddRecord(module.Second("ECOD90"),
                        {{"CODE", "5699001"},
-                        {"SANSIK", "Q = 0.7 * 1.1 * 0.85 * 3600 / 22\r\n재료비 = 12500 / Q\r\n노무비 = 238000 / 8 / Q"}});
+                        {"SANSIK",
+                         "[A2020001] ;경유\r\n"
+                         "Q = 0.7 * 1.1 * 0.85 * 3600 / 22 '시간당 작업량(m3/hr)'\r\n"
+                         "F = 14 '시간당 경유 소모량(L/hr)'\r\n"
+                         "MA * F / Q =?TMA '재료비(경유)'\r\n"
+                         "~A3010002.L~ / 8 / Q =?TLA '노무비(운전사)'\r\n"
+                         ">"}});
   ok = ok && AddRecord(module.Main("SCOD80"), {{"CODE", "1"}, {"NAME", "관급자재"}});
   const std::pair<const char*, const char*> summary[] = {
       {"1", "재료비"}, {"2", "노무비"}, {"3", "경비"}, {"4", "일반관리비"}, {"5", "이윤"}, {"6", "총원가"}};

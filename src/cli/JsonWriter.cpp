@@ -23,6 +23,17 @@ void JsonWriter::EndObject() {
   first_ = false;
 }
 
+void JsonWriter::BeginArray() {
+  Separate();
+  text_ += '[';
+  first_ = true;
+}
+
+void JsonWriter::EndArray() {
+  text_ += ']';
+  first_ = false;
+}
+
 void JsonWriter::Key(std::string_view key) {
   String(key);
   text_ += ':';

@@ -1,4 +1,4 @@
-// JsonWriter: builds one JSON object at a time for the JSON Lines output of
+// JsonWriter: builds one JSON value (an object with nested arrays) at a time for the JSON Lines output of
 // tavrel-cli. Strings must already be UTF-8.
 #pragma once
 
@@ -11,6 +11,8 @@ class JsonWriter {
  public:
   void BeginObject();
   void EndObject();
+  void BeginArray();
+  void EndArray();
   void Key(std::string_view key);
   void String(std::string_view utf8);
   // Shortest text that reads back as the same double; non-finite as null.

@@ -2,11 +2,9 @@
 // and closed again — working files deleted — when the command ends.
 #include "cli/ProjectCommands.h"
 
-#include <memory>
-
-#include "app/ProgramDirectory.h"
 #include "app/ProjectFiles.h"
 #include "cli/JsonWriter.h"
+#include "cli/OpenedProject.h"
 #include "cli/RecordJson.h"
 #include "data/FileRoutines.h"
 #include "data/TableCatalogue.h"
@@ -17,71 +15,6 @@
 namespace tavrel::cli {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The forms a project comes in, by the file the user names.
-const char* FormOf(const fs::path& path) {
-  std::string name = path.filename().string();
-  if (xbase::EqualsIgnoringAsciiCase(path.extension().string(), ".Tav")) return "archive";
-  if (xbase::EqualsIgnoringAsciiCase(name, "GCOD11.DBF")) return "legacy";
-  if (xbase::EqualsIgnoringAsciiCase(name, "MAIN.TXT")) return "text";
-  return nullptr;
-}
-
-// A project opened for one command and closed — its working files deleted —
-// when the command ends.
-class OpenedProject {
- public:
-  OpenedProject(const fs::path& program_dir, CliInteraction& interaction)
-      : module_(program_dir, interaction) {}
-  ~OpenedProject() {
-    if (!module_.project().IsOpen()) return;
-    module_.project().closing = true;
-    (void)app::CloseWorkingSet(module_);
-  }
-  OpenedProject(const OpenedProject&) = delete;
-  OpenedProject& operator=(const OpenedProject&) = delete;
-
-  // Opens `path`; false (the reason already shown) when it cannot be.
-  bool Open(const fs::path& path, std::FILE* err) {
-    const char* form = FormOf(path);
-    data::ProjectState& project = module_.project();
-    project.project_path = fs::absolute(path);
-    project.project_dir = project.project_path.parent_path();
-    form_ = form ? form : "";
-    if (form_ == "archive") return app::OpenArchiveProject(module_, project.project_path) && OpenSet();
-    if (form_ == "legacy") return app::OpenLegacyProject(module_) && OpenSet();
-    if (form_ == "text") {
-      std::fprintf(err, "tavrel-cli: text projects cannot be opened yet\n");
-      return false;
-    }
-    std::fprintf(err, "tavrel-cli: %s: not a project (.Tav, GCOD11.DBF or MAIN.TXT)\n", path.c_str());
-    return false;
-  }
-
-  data::DataModuleTav10& module() { return module_; }
-  const std::string& form() const { return form_; }
-
- private:
-  bool OpenSet() {
-    if (app::OpenWorkingSet(module_)) return true;
-    module_.project().closing = true;
-    (void)app::CloseWorkingSet(module_);
-    return false;
-  }
-
-  data::DataModuleTav10 module_;
-  std::string form_;
-};
-
-Result<fs::path> ProgramDirectory(std::FILE* err) {
-  auto directory = app::FindProgramDirectory();
-  if (!directory.ok()) std::fprintf(err, "tavrel-cli: %s\n", directory.status().message().c_str());
-  return directory;
-}
-
-}  // namespace
 
 int RunInfoCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
                    std::FILE* err) {

@@ -8,6 +8,7 @@
 #include "cli/CliInteraction.h"
 #include "cli/DbfCommand.h"
 #include "cli/ProjectCommands.h"
+#include "cli/SentenceCommand.h"
 #include "sentence/ExpressionEvaluator.h"
 
 namespace {
@@ -27,7 +28,10 @@ int Usage(std::FILE* err) {
                "              a working table of the project as JSON Lines\n"
                "  convert SRC DEST\n"
                "              saves project SRC as DEST: a .Tav archive or a legacy GCOD11.DBF\n"
-               "  eval EXPR   the value of an arithmetic text (an empty line when rejected)\n");
+               "  eval EXPR   the value of an arithmetic text (an empty line when rejected)\n"
+               "  sentence FILE [--project PROJECT]\n"
+               "              runs a calculation sentence (UTF-8) and prints its prices and\n"
+               "              errors as JSON; code references are priced from PROJECT\n");
   return 2;
 }
 
@@ -56,6 +60,9 @@ int main(int argc, char** argv) {
   if (command == "info") return tavrel::cli::RunInfoCommand(rest, interaction, stdout, stderr);
   if (command == "dump") return tavrel::cli::RunDumpCommand(rest, interaction, stdout, stderr);
   if (command == "convert") return tavrel::cli::RunConvertCommand(rest, interaction, stdout, stderr);
+  if (command == "sentence") {
+    return tavrel::cli::RunSentenceCommand(rest, interaction, stdout, stderr);
+  }
   if (command == "eval") {
     if (rest.size() != 1) return Usage(stderr);
     std::string result = tavrel::sentence::EvaluateExpression(rest[0]);

@@ -1,0 +1,54 @@
+#include "cli/OpenedProject.h"
+
+#include "app/ProgramDirectory.h"
+#include "app/ProjectFiles.h"
+#include "xbase/PosixFileSystem.h"
+
+namespace tavrel::cli {
+
+namespace fs = std::filesystem;
+
+const char* FormOf(const fs::path& path) {
+  std::string name = path.filename().string();
+  if (xbase::EqualsIgnoringAsciiCase(path.extension().string(), ".Tav")) return "archive";
+  if (xbase::EqualsIgnoringAsciiCase(name, "GCOD11.DBF")) return "legacy";
+  if (xbase::EqualsIgnoringAsciiCase(name, "MAIN.TXT")) return "text";
+  return nullptr;
+}
+
+Result<fs::path> ProgramDirectory(std::FILE* err) {
+  auto directory = app::FindProgramDirectory();
+  if (!directory.ok()) std::fprintf(err, "tavrel-cli: %s\n", directory.status().message().c_str());
+  return directory;
+}
+
+OpenedProject::~OpenedProject() {
+  if (!module_.project().IsOpen()) return;
+  module_.project().closing = true;
+  (void)app::CloseWorkingSet(module_);
+}
+
+bool OpenedProject::Open(const fs::path& path, std::FILE* err) {
+  const char* form = FormOf(path);
+  data::ProjectState& project = module_.project();
+  project.project_path = fs::absolute(path);
+  project.project_dir = project.project_path.parent_path();
+  form_ = form ? form : "";
+  if (form_ == "archive") return app::OpenArchiveProject(module_, project.project_path) && OpenSet();
+  if (form_ == "legacy") return app::OpenLegacyProject(module_) && OpenSet();
+  if (form_ == "text") {
+    std::fprintf(err, "tavrel-cli: text projects cannot be opened yet\n");
+    return false;
+  }
+  std::fprintf(err, "tavrel-cli: %s: not a project (.Tav, GCOD11.DBF or MAIN.TXT)\n", path.c_str());
+  return false;
+}
+
+bool OpenedProject::OpenSet() {
+  if (app::OpenWorkingSet(module_)) return true;
+  module_.project().closing = true;
+  (void)app::CloseWorkingSet(module_);
+  return false;
+}
+
+}  // namespace tavrel::cli

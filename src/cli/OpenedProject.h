@@ -1,0 +1,44 @@
+// OpenedProject: a project opened for one tavrel-cli command, as the desktop
+// program opens it, and closed — its working files deleted — when the
+// command ends.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "cli/CliInteraction.h"
+#include "data/DataModule.h"
+#include "xbase/Result.h"
+
+namespace tavrel::cli {
+
+// "archive", "legacy" or "text" by the file the user names; nullptr for
+// anything else.
+const char* FormOf(const std::filesystem::path& path);
+
+// The program directory, or the reason on `err`.
+Result<std::filesystem::path> ProgramDirectory(std::FILE* err);
+
+class OpenedProject {
+ public:
+  OpenedProject(const std::filesystem::path& program_dir, CliInteraction& interaction)
+      : module_(program_dir, interaction) {}
+  ~OpenedProject();
+  OpenedProject(const OpenedProject&) = delete;
+  OpenedProject& operator=(const OpenedProject&) = delete;
+
+  // Opens `path`; false (the reason already shown) when it cannot be.
+  bool Open(const std::filesystem::path& path, std::FILE* err);
+
+  data::DataModuleTav10& module() { return module_; }
+  const std::string& form() const { return form_; }
+
+ private:
+  bool OpenSet();
+
+  data::DataModuleTav10 module_;
+  std::string form_;
+};
+
+}  // namespace tavrel::cli
