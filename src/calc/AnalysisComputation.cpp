@@ -1,0 +1,253 @@
+#include "calc/AnalysisComputation.h"
+
+#include <cmath>
+#include <vector>
+
+#include "calc/AnalysisUse.h"
+#include "data/CodeLookup.h"
+#include "data/TextRules.h"
+
+namespace tavrel::calc {
+
+using data::Extended;
+
+namespace {
+
+constexpr int kRateClass = 6;
+constexpr int kSubtotalClass = 7;
+constexpr int kAnalysisClass = 4;
+constexpr int kSentenceClass = 5;
+// Percentage rows based on other percentage rows settle in this many walks.
+constexpr int kRateWalks = 8;
+
+std::string_view TrimRight(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// A rate setting read as a whole number, halves to even.
+long WholeSetting(const xbase::Table& row, int field) {
+  return std::lrint(row.GetFloat(field));
+}
+
+Extended RoundedProject(Extended x, const data::Rounding& rounding) {
+  return data::RoundAt(rounding.digits, rounding.mode, x);
+}
+
+}  // namespace
+
+AnalysisComputation::AnalysisComputation(AnalysisCursors cursors, const data::Rounding& rounding,
+                                         sentence::SentenceInterpreter& interpreter,
+                                         data::Interaction& interaction)
+    : cursors_(cursors),
+      rounding_(rounding),
+      interpreter_(interpreter),
+      interaction_(interaction),
+      resource_fields_(PriceFields::Of(cursors.resources)),
+      heading_fields_(PriceFields::Of(cursors.headings)),
+      line_fields_(PriceFields::Of(cursors.lines)) {
+  const xbase::Table& lines = cursors.lines;
+  line_code_ = lines.FindField("CODE");
+  line_item_code_ = lines.FindField("CODE1");
+  line_quantity_ = lines.FindField("QUAN");
+  line_mark_ = lines.FindField("GUB1");
+  for (int n = 0; n < 8; ++n) line_flags_[n] = lines.FindField("JUK" + std::to_string(n + 1));
+  line_base_ = lines.FindField("SONJUK");
+  line_target_ = lines.FindField("SONSAVE");
+  line_rate_ = lines.FindField("JUKYULL");
+}
+
+Status AnalysisComputation::ComputeAnalysis(std::string_view code) {
+  std::string root(TrimRight(code));
+  if (computed_.count(root)) return Status::Ok();
+  AnalysisUseOptions options;
+  options.with_sentences = true;
+  std::vector<AnalysisUse> uses;
+  Result<bool> expanded = ExpandAnalysisUse(cursors_.headings, cursors_.lines, &cursors_.sentences,
+                                            options, root, uses, interaction_);
+  if (!expanded.ok()) return expanded.status();
+  if (!*expanded) return Status::Ok();  // a circular use, already reported
+  // From the last use to the first: whatever an entry uses comes before it.
+  for (auto use = uses.rbegin(); use != uses.rend(); ++use) {
+    std::string used(TrimRight(use->code));
+    if (computed_.count(used)) continue;
+    Status status = ComputeOne(used);
+    if (!status.ok()) return status;
+    computed_.insert(used);
+  }
+  return Status::Ok();
+}
+
+Status AnalysisComputation::ComputeOne(const std::string& code) {
+  Result<bool> heading = data::FindWholeCode(cursors_.headings, code);
+  if (!heading.ok()) return heading.status();
+  if (*heading) {
+    Status status = TransferLinePrices(code);
+    if (status.ok()) status = ComputeRateLines(code);
+    if (status.ok()) status = SumAnalysisLines(code);
+    return status;
+  }
+  Result<bool> sentence = data::FindWholeCode(cursors_.sentences, code);
+  if (!sentence.ok()) return sentence.status();
+  return *sentence ? EvaluateSentenceItem(code) : Status::Ok();
+}
+
+Result<bool> AnalysisComputation::FirstLine(std::string_view code) {
+  return data::FindWholeCode(cursors_.lines, TrimRight(code));
+}
+
+bool AnalysisComputation::OnLineOf(std::string_view code) const {
+  const xbase::Table& lines = cursors_.lines;
+  return !lines.Eof() && lines.RecNo() != 0 && lines.GetTextView(line_code_) == TrimRight(code);
+}
+
+Status AnalysisComputation::TransferLinePrices(std::string_view code) {
+  Result<bool> found = FirstLine(code);
+  if (!found.ok()) return found.status();
+  if (!*found) return Status::Ok();
+  while (OnLineOf(code)) {
+    TAVREL_RETURN_IF_ERROR(TransferOneLine());
+    TAVREL_RETURN_IF_ERROR(cursors_.lines.Next());
+  }
+  return Status::Ok();
+}
+
+Status AnalysisComputation::TransferOneLine() {
+  xbase::Table& lines = cursors_.lines;
+  std::string item_code(lines.GetTextView(line_item_code_));
+  int code_class = data::ItemCodeClass(item_code);
+  if (code_class == kRateClass || code_class == kSubtotalClass) return Status::Ok();
+  PriceSet prices;
+  if (code_class == kSentenceClass) {
+    Result<bool> found = data::FindWholeCode(cursors_.sentences, item_code);
+    if (!found.ok()) return found.status();
+    if (!*found) return Status::Ok();
+    const xbase::Table& sentences = cursors_.sentences;
+    for (int k = 0; k < kPriceColumns; ++k) {
+      prices.material[k] = sentences.GetFloat("CST");
+      prices.expense[k] = sentences.GetFloat("EXPEN");
+    }
+    prices.labour = sentences.GetFloat("LABOR");
+  } else {
+    bool nested = code_class == kAnalysisClass;
+    xbase::Table& source = nested ? cursors_.headings : cursors_.resources;
+    Result<bool> found = data::FindWholeCode(source, item_code);
+    if (!found.ok()) return found.status();
+    if (!*found) return Status::Ok();
+    prices = ReadPrices(source, nested ? heading_fields_ : resource_fields_);
+  }
+  return WritePrices(lines, line_fields_, prices);
+}
+
+PriceSet AnalysisComputation::AmountsOfCurrentLine() const {
+  const xbase::Table& lines = cursors_.lines;
+  Extended quantity = data::TextToFloat(lines.GetTextView(line_quantity_));
+  return LineAmounts(ReadPrices(lines, line_fields_), quantity, rounding_);
+}
+
+Status AnalysisComputation::ComputeRateLines(std::string_view code) {
+  for (int walk = 0; walk < kRateWalks; ++walk) {
+    bool has_rate_row = false;
+    Result<bool> found = FirstLine(code);
+    if (!found.ok()) return found.status();
+    xbase::Table& lines = cursors_.lines;
+    while (*found && OnLineOf(code)) {
+      std::string_view item_code = lines.GetTextView(line_item_code_);
+      if (data::ItemCodeClass(item_code) == kRateClass) {
+        has_rate_row = true;
+        char flag = item_code.empty() ? 0 : item_code.back();
+        TAVREL_RETURN_IF_ERROR(ComputeRateRow(code, flag));
+      }
+      TAVREL_RETURN_IF_ERROR(lines.Next());
+    }
+    if (!has_rate_row) break;
+  }
+  return Status::Ok();
+}
+
+Status AnalysisComputation::ComputeRateRow(std::string_view code, char flag) {
+  if (flag < '1' || flag > '8') {
+    return Status::InvalidArgument("a percentage row's code must end in 1 to 8");
+  }
+  xbase::Table& lines = cursors_.lines;
+  int flag_field = line_flags_[flag - '1'];
+  std::string rate_row = lines.GetBookmark();
+  PriceSet base;
+  Result<bool> found = FirstLine(code);
+  if (!found.ok()) return found.status();
+  while (*found && OnLineOf(code)) {
+    bool flagged = !IsBlank(lines.GetTextView(flag_field));
+    if (flagged && data::ItemCodeClass(lines.GetTextView(line_item_code_)) != kSubtotalClass) {
+      base.Add(AmountsOfCurrentLine());
+    }
+    TAVREL_RETURN_IF_ERROR(lines.Next());
+  }
+  TAVREL_RETURN_IF_ERROR(lines.GotoBookmark(rate_row));
+
+  long base_kind = WholeSetting(lines, line_base_);
+  long target = WholeSetting(lines, line_target_);
+  Extended rate = lines.GetFloat(line_rate_);
+  Extended results[kPriceColumns];
+  for (int k = 0; k < kPriceColumns; ++k) {
+    Extended b = base_kind == 1   ? base.labour
+                 : base_kind == 2 ? base.expense[k]
+                 : base_kind == 3 ? base.material[k] + base.labour + base.expense[k]
+                                  : base.material[k];
+    results[k] = RoundedProject(b * rate / 100, rounding_);
+  }
+  PriceSet prices;
+  if (target == 1) {
+    prices.labour = results[kLowColumn];
+  } else {
+    Extended(&column)[kPriceColumns] = target == 2 ? prices.expense : prices.material;
+    for (int k = 0; k < kPriceColumns; ++k) column[k] = results[k];
+  }
+  return WritePrices(lines, line_fields_, prices);
+}
+
+Status AnalysisComputation::SumAnalysisLines(std::string_view code) {
+  Result<bool> found = FirstLine(code);
+  if (!found.ok()) return found.status();
+  if (!*found) return Status::Ok();  // no lines: the heading keeps its prices
+  xbase::Table& lines = cursors_.lines;
+  PriceSet running, total;
+  while (OnLineOf(code)) {
+    if (data::ItemCodeClass(lines.GetTextView(line_item_code_)) == kSubtotalClass) {
+      TAVREL_RETURN_IF_ERROR(WritePrices(lines, line_fields_, running.Truncated()));
+      running = PriceSet();
+    } else if (IsBlank(lines.GetTextView(line_mark_))) {
+      PriceSet amounts = AmountsOfCurrentLine();
+      running.Add(amounts);
+      total.Add(amounts);
+    }
+    TAVREL_RETURN_IF_ERROR(lines.Next());
+  }
+  Result<bool> heading = data::FindWholeCode(cursors_.headings, TrimRight(code));
+  if (!heading.ok()) return heading.status();
+  if (!*heading) return Status::Ok();
+  return WritePrices(cursors_.headings, heading_fields_, total.Truncated());
+}
+
+Status AnalysisComputation::EvaluateSentenceItem(std::string_view code) {
+  xbase::Table& sentences = cursors_.sentences;
+  Result<bool> found = data::FindWholeCode(sentences, TrimRight(code));
+  if (!found.ok()) return found.status();
+  if (!*found) return Status::Ok();
+  Result<std::string> text = sentences.ReadMemo(sentences.FindField("SANSIK"));
+  if (!text.ok()) return text.status();
+  if (!interpreter_.ComputeSentence(*text)) return Status::Ok();  // keeps its prices
+  const sentence::SentenceTotals& totals = interpreter_.totals();
+  Status status = sentences.Edit();
+  if (status.ok()) status = sentences.SetFloat("CST", static_cast<double>(totals.material));
+  if (status.ok()) status = sentences.SetFloat("LABOR", static_cast<double>(totals.labour));
+  if (status.ok()) status = sentences.SetFloat("EXPEN", static_cast<double>(totals.expense));
+  if (!status.ok()) {
+    sentences.Cancel();
+    return status;
+  }
+  return sentences.Post();
+}
+
+}  // namespace tavrel::calc

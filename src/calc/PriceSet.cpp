@@ -1,0 +1,107 @@
+#include "calc/PriceSet.h"
+
+#include <string>
+
+namespace tavrel::calc {
+
+using data::Extended;
+
+namespace {
+
+const char* const kSuffixes[kPriceColumns] = {"1", "2", "3", "4", "5", "LOW", "HIGH"};
+
+Extended Rounded(Extended x, const data::Rounding& rounding) {
+  return data::RoundAt(rounding.digits, rounding.mode, x);
+}
+
+// The price of column k for a line amount: candidates 1..5 fall back on the
+// lowest price when they are 0.
+Extended AmountPrice(const Extended (&column)[kPriceColumns], int k) {
+  if (k < kLowColumn && column[k] == 0) return column[kLowColumn];
+  return column[k];
+}
+
+}  // namespace
+
+void PriceSet::Add(const PriceSet& other) {
+  for (int k = 0; k < kPriceColumns; ++k) {
+    material[k] += other.material[k];
+    expense[k] += other.expense[k];
+  }
+  labour += other.labour;
+}
+
+PriceSet PriceSet::Truncated() const {
+  PriceSet out;
+  for (int k = 0; k < kPriceColumns; ++k) {
+    out.material[k] = data::Truncate(material[k]);
+    out.expense[k] = data::Truncate(expense[k]);
+  }
+  out.labour = data::Truncate(labour);
+  return out;
+}
+
+PriceFields PriceFields::Of(const xbase::Table& table) {
+  PriceFields fields;
+  for (int k = 0; k < kPriceColumns; ++k) {
+    fields.material[k] = table.FindField(std::string("CST") + kSuffixes[k]);
+    fields.expense[k] = table.FindField(std::string("EXPEN") + kSuffixes[k]);
+  }
+  fields.labour = table.FindField("LABOR1");
+  return fields;
+}
+
+PriceSet ReadPrices(const xbase::Table& row, const PriceFields& fields) {
+  PriceSet prices;
+  for (int k = 0; k < kPriceColumns; ++k) {
+    prices.material[k] = row.GetFloat(fields.material[k]);
+    prices.expense[k] = row.GetFloat(fields.expense[k]);
+  }
+  prices.labour = row.GetFloat(fields.labour);
+  return prices;
+}
+
+namespace {
+
+bool SameAsStored(const xbase::Table& row, const PriceFields& fields, const PriceSet& prices) {
+  auto same = [&](int field, Extended value) { return row.GetFloat(field) == static_cast<double>(value); };
+  for (int k = 0; k < kPriceColumns; ++k) {
+    if (!same(fields.material[k], prices.material[k]) || !same(fields.expense[k], prices.expense[k])) {
+      return false;
+    }
+  }
+  return same(fields.labour, prices.labour);
+}
+
+}  // namespace
+
+Status WritePrices(xbase::Table& row, const PriceFields& fields, const PriceSet& prices) {
+  // A row that already holds these prices is not written again: a
+  // recalculation mostly finds the prices it computes, and a post is a write.
+  if (row.state() == xbase::TableState::kBrowse && SameAsStored(row, fields, prices)) {
+    return Status::Ok();
+  }
+  Status status = row.Edit();
+  for (int k = 0; k < kPriceColumns && status.ok(); ++k) {
+    status = row.SetFloat(fields.material[k], static_cast<double>(prices.material[k]));
+    if (status.ok()) status = row.SetFloat(fields.expense[k], static_cast<double>(prices.expense[k]));
+  }
+  if (status.ok()) status = row.SetFloat(fields.labour, static_cast<double>(prices.labour));
+  if (!status.ok()) {
+    row.Cancel();
+    return status;
+  }
+  return row.Post();
+}
+
+PriceSet LineAmounts(const PriceSet& prices, Extended quantity, const data::Rounding& rounding) {
+  PriceSet amounts;
+  for (int k = 0; k < kPriceColumns; ++k) {
+    amounts.material[k] = Rounded(AmountPrice(prices.material, k) * quantity, rounding);
+    amounts.expense[k] = Rounded(AmountPrice(prices.expense, k) * quantity, rounding);
+  }
+  amounts.labour = Rounded(prices.labour * quantity, rounding);
+  return amounts;
+}
+
+}  // namespace tavrel::calc
