@@ -74,7 +74,7 @@ bool Fill(DataModuleTav10& module) {
       {"010102", "1", "A0110102001", "강관비계", "쌍줄, 높이 20m 이하", "m2", "1260", "4200", "9850"},
       {"010201", "1", "5691001", "합판거푸집 설치", "3회 사용", "m2", "2840", "0", "0"},
       {"010202", "1", "A0110202001", "철근가공조립", "보통, 간단", "ton", "212.5", "0", "485000"},
-      {"0201", "1", "5699001", "굴삭기 터파기", "0.7m3, 토사", "m3", "3650", "0", "0"},
+      {"0201", "1", "5691002", "굴삭기 터파기", "0.7m3, 토사", "m3", "3650", "0", "0"},
   };
   for (const Item& i : bill) {
     ok = ok && AddRecord(items, {{"CODE", i.category}, {"SEQ", i.seq}, {"CODE1", i.code}, {"NAME", i.name},
@@ -88,6 +88,10 @@ bool Fill(DataModuleTav10& module) {
                                {"STAD", "12mm"}, {"UNIT", "m2"}, {"QUAN", "0.4"}, {"CST1", "8450"}});
   ok = ok && AddRecord(lines, {{"CODE", "5691001"}, {"SEQ", "2"}, {"CODE1", "A3010001"}, {"NAME", "형틀목공"},
                                {"UNIT", "인"}, {"QUAN", "0.12"}, {"LABOR1", "238000"}});
+  ok = ok && AddRecord(module.Main("ECOD30"), {{"CODE", "5691002"}, {"NAME", "굴삭기 터파기"},
+                                               {"STAD", "0.7m3, 토사"}, {"UNIT", "m3"}});
+  ok = ok && AddRecord(lines, {{"CODE", "5691002"}, {"SEQ", "1"}, {"CODE1", "5699001"}, {"NAME", "굴삭기"},
+                               {"STAD", "0.7m3"}, {"UNIT", "m3"}, {"QUAN", "1"}});
   Table& resources = module.Second("ECOD20");
   ok = ok && AddRecord(resources, {{"CODE", "A2010001"}, {"CST1", "8450"}});     // 내수합판 12mm
   ok = ok && AddRecord(resources, {{"CODE", "A2020001"}, {"CST1", "1650"}});     // 경유

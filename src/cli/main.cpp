@@ -8,6 +8,7 @@
 #include "cli/CliInteraction.h"
 #include "cli/DbfCommand.h"
 #include "cli/ProjectCommands.h"
+#include "cli/RecalcCommands.h"
 #include "cli/SentenceCommand.h"
 #include "sentence/ExpressionEvaluator.h"
 
@@ -26,6 +27,11 @@ int Usage(std::FILE* err) {
                "              the project's code, name, work kind, form and table sizes as JSON\n"
                "  dump PROJECT TABLE [--order TAG]\n"
                "              a working table of the project as JSON Lines\n"
+               "  recalc PROJECT [--save]\n"
+               "              recalculates the project; its categories' amounts as JSON Lines\n"
+               "  apply-prices PROJECT PRICES.csv [--save]\n"
+               "              rebuilds the material list, takes its prices from the CSV\n"
+               "              (CODE,CST,LABOR,EXPEN), applies them and recalculates\n"
                "  convert SRC DEST\n"
                "              saves project SRC as DEST: a .Tav archive or a legacy GCOD11.DBF\n"
                "  eval EXPR   the value of an arithmetic text (an empty line when rejected)\n"
@@ -59,6 +65,10 @@ int main(int argc, char** argv) {
   if (command == "dbf") return tavrel::cli::RunDbfCommand(rest, stdout, stderr);
   if (command == "info") return tavrel::cli::RunInfoCommand(rest, interaction, stdout, stderr);
   if (command == "dump") return tavrel::cli::RunDumpCommand(rest, interaction, stdout, stderr);
+  if (command == "recalc") return tavrel::cli::RunRecalcCommand(rest, interaction, stdout, stderr);
+  if (command == "apply-prices") {
+    return tavrel::cli::RunApplyPricesCommand(rest, interaction, stdout, stderr);
+  }
   if (command == "convert") return tavrel::cli::RunConvertCommand(rest, interaction, stdout, stderr);
   if (command == "sentence") {
     return tavrel::cli::RunSentenceCommand(rest, interaction, stdout, stderr);

@@ -1,0 +1,118 @@
+// Tests of `tavrel-cli recalc` and `apply-prices` end to end on the bundled
+// sample project, with the totals worked out by hand.
+#include "cli/RecalcCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cli/CapturedOutput.h"
+#include "data/MasterTemplates.h"
+#include "support/TempDir.h"
+
+namespace tavrel::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecalcCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data::WriteProgramDirectory(program_.path()).ok());
+    fs::copy_file(fs::path(TAVREL_STAGE_DIR) / "libparcel32.so", program_ / "libparcel32.so");
+    setenv("TAVREL_HOME", program_.path().c_str(), 1);
+    fs::copy_file(TAVREL_SAMPLE_ARCHIVE, project_);
+  }
+  void TearDown() override { unsetenv("TAVREL_HOME"); }
+
+  using Command = int (*)(const std::vector<std::string>&, CliInteraction&, std::FILE*, std::FILE*);
+  CapturedOutput Run(Command command, std::vector<std::string> args) {
+    return Capture([&](std::FILE* out, std::FILE* err) {
+      CliInteraction interaction(err, std::nullopt);
+      return command(args, interaction, out, err);
+    });
+  }
+
+  static std::string Line(const std::string& output, const std::string& code) {
+    size_t at = output.find("{\"CODE\":\"" + code + "\"");
+    if (at == std::string::npos) return "";
+    return output.substr(at, output.find('\n', at) - at);
+  }
+
+  testing::TempDir program_;
+  testing::TempDir files_;
+  fs::path project_ = files_ / "sample.Tav";
+};
+
+TEST_F(RecalcCommands, RecalculatesTheSampleProject) {
+  CapturedOutput run = Run(RunRecalcCommand, {project_.string()});
+  ASSERT_EQ(run.code, 0) << run.err;
+  // 010101: 185 m × 32,500 + 14 months × 450,000 = 12,312,500 material,
+  //         185 × 12,800 = 2,368,000 labour.
+  // 010102: 1,260 m2 × 4,200 = 5,292,000; × 9,850 = 12,411,000.
+  // 010202: 212.5 ton × 485,000 = 103,062,500 labour.
+  // 010201 and 0201 are priced by analyses whose prices are not applied by a
+  // plain recalculation: their items stay at 0.
+  EXPECT_EQ(Line(run.out, "010101"),
+            "{\"CODE\":\"010101\",\"NAME\":\"공통가설공사\",\"SU\":1,\"CST\":12312500,\"LABOR\":2368000,"
+            "\"EXPEN\":0,\"HAB\":14680500}");
+  EXPECT_EQ(Line(run.out, "0101"),
+            "{\"CODE\":\"0101\",\"NAME\":\"가설공사\",\"SU\":1,\"CST\":17604500,\"LABOR\":14779000,"
+            "\"EXPEN\":0,\"HAB\":32383500}");
+  EXPECT_EQ(Line(run.out, "01"),
+            "{\"CODE\":\"01\",\"NAME\":\"건축공사\",\"SU\":1,\"CST\":17604500,\"LABOR\":117841500,"
+            "\"EXPEN\":0,\"HAB\":135446000}");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 9);
+}
+
+TEST_F(RecalcCommands, AppliesPricesThroughAnalysesAndSentencesAndSaves) {
+  fs::path prices = files_ / "prices.csv";
+  std::ofstream(prices, std::ios::binary) << "CODE,CST,LABOR,EXPEN\r\n"
+                                             "A2010001,9000,0,0\r\n"
+                                             "A3010001,0,250000,0\r\n"
+                                             "A0110202001,0,500000,0\r\n"
+                                             "NOSUCH,1,1,1\r\n";
+  CapturedOutput run = Run(RunApplyPricesCommand, {project_.string(), prices.string(), "--save"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.err.find("NOSUCH is not in the material list"), std::string::npos) << run.err;
+  // Analysis 5691001 (ILDEC 2, cut): plywood 0.4 × 9,000 = 3,600 material,
+  // carpenter 0.12 × 250,000 = 30,000 labour; 2,840 m2 of it give
+  // 10,224,000 and 85,200,000.
+  EXPECT_EQ(Line(run.out, "010201"),
+            "{\"CODE\":\"010201\",\"NAME\":\"거푸집공사\",\"SU\":1,\"CST\":10224000,\"LABOR\":85200000,"
+            "\"EXPEN\":0,\"HAB\":95424000}");
+  // Rebar 212.5 × 500,000 = 106,250,000 labour, straight from the list.
+  EXPECT_EQ(Line(run.out, "010202"),
+            "{\"CODE\":\"010202\",\"NAME\":\"철근공사\",\"SU\":1,\"CST\":0,\"LABOR\":106250000,"
+            "\"EXPEN\":0,\"HAB\":106250000}");
+  // Analysis 5691002 uses sentence 5699001: Q = 0.7 × 1.1 × 0.85 × 3600 / 22
+  // = 107.1; fuel 1,650 × 14 / 107.1 = 215.68 → 215.6 → 215 material;
+  // operator 265,000 / 8 / 107.1 = 309.29 → 309.2 → 309 labour. 3,650 m3:
+  // 784,750 and 1,127,850.
+  EXPECT_EQ(Line(run.out, "0201"),
+            "{\"CODE\":\"0201\",\"NAME\":\"토공사\",\"SU\":1,\"CST\":784750,\"LABOR\":1127850,"
+            "\"EXPEN\":0,\"HAB\":1912600}");
+  // 01 = 0101 (17,604,500 / 14,779,000) + 0102 (10,224,000 / 191,450,000).
+  EXPECT_EQ(Line(run.out, "01"),
+            "{\"CODE\":\"01\",\"NAME\":\"건축공사\",\"SU\":1,\"CST\":27828500,\"LABOR\":206229000,"
+            "\"EXPEN\":0,\"HAB\":234057500}");
+
+  CapturedOutput reopened = Run(RunRecalcCommand, {project_.string()});
+  ASSERT_EQ(reopened.code, 0) << reopened.err;
+  EXPECT_EQ(Line(reopened.out, "01"), Line(run.out, "01")) << "the saved project keeps the prices";
+  EXPECT_TRUE(fs::is_empty(program_ / "_USER"));
+}
+
+TEST_F(RecalcCommands, RefusesABadPriceFile) {
+  fs::path prices = files_ / "prices.csv";
+  std::ofstream(prices) << "CODE;CST\nA1;2\n";
+  CapturedOutput run = Run(RunApplyPricesCommand, {project_.string(), prices.string()});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("CODE,CST,LABOR,EXPEN"), std::string::npos);
+  EXPECT_EQ(Run(RunRecalcCommand, {}).code, 2);
+}
+
+}  // namespace
+}  // namespace tavrel::cli
