@@ -646,7 +646,8 @@ Status Table::StoreText(int index, std::string_view value) {
   switch (field.kind) {
     case FieldKind::kText: {
       size_t length = Cp949SafeLength(value, field.length);
-      std::memcpy(out, value.data(), length);
+      // An empty view may carry no pointer at all, which memcpy must not get.
+      if (length > 0) std::memcpy(out, value.data(), length);
       std::memset(out + length, ' ', field.length - length);
       return Status::Ok();
     }
