@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "data/CodeLookup.h"
@@ -21,13 +22,12 @@ constexpr size_t kNoParent = SIZE_MAX;
 
 // Codes are blank-padded in their fields; a caller's root code may carry the
 // padding, a code read from a field does not.
-bool SameCode(std::string_view a, std::string_view b) {
-  auto trimmed = [](std::string_view code) {
-    size_t end = code.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : code.substr(0, end + 1);
-  };
-  return trimmed(a) == trimmed(b);
+std::string_view Trimmed(std::string_view code) {
+  size_t end = code.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : code.substr(0, end + 1);
 }
+
+bool SameCode(std::string_view a, std::string_view b) { return Trimmed(a) == Trimmed(b); }
 
 // The factor is written as the shortest fixed-point text that reads back to
 // the same double. The next level reads its parent's factor back from this
@@ -106,6 +106,7 @@ class Expansion {
     list_.clear();
     list_.push_back({std::string(root_code), "01", "1"});
     parents_.assign(1, kNoParent);
+    code_ids_.assign(1, IdOf(root_code));
     bool up = options_.direction == UseDirection::kUp;
     if (up) TAVREL_RETURN_IF_ERROR(lines_.SetOrder("CODE3"));
     Result<bool> walked = Walk();
@@ -202,6 +203,7 @@ class Expansion {
     }
     list_.push_back({std::string(code), next_path_code_, FactorText(factor)});
     parents_.push_back(expanding_);
+    code_ids_.push_back(IdOf(code));
     AdvancePathCode();
     return true;
   }
@@ -213,11 +215,18 @@ class Expansion {
   // the last using itself, would then be added below itself without end.
   // While no counter carries, the two tests find the same rows. Every code is
   // on a path at most once, so the walk ends on any input.
-  bool IsOnPath(std::string_view code) const {
+  // Codes are compared by number: a path can be thousands of rows deep.
+  bool IsOnPath(std::string_view code) {
+    int id = IdOf(code);
     for (size_t row = expanding_; row != kNoParent; row = parents_[row]) {
-      if (SameCode(list_[row].code, code)) return true;
+      if (code_ids_[row] == id) return true;
     }
     return false;
+  }
+
+  int IdOf(std::string_view code) {
+    auto [found, added] = ids_.emplace(std::string(Trimmed(code)), static_cast<int>(ids_.size()));
+    return found->second;
   }
 
   // A carry into the first digit shows the code-sequence message once and
@@ -256,6 +265,8 @@ class Expansion {
   std::vector<AnalysisUse>& list_;
   data::Interaction& interaction_;
   std::vector<size_t> parents_;  // beside list_: the row each row was reached from
+  std::vector<int> code_ids_;    // beside list_: the number of each row's code
+  std::unordered_map<std::string, int> ids_;
   size_t expanding_ = 0;
   std::string next_path_code_;
 };

@@ -173,19 +173,27 @@ Status Table::Fetch(uint32_t record_number) {
   TAVREL_RETURN_IF_ERROR(file_->ReadRecord(record_number, buffer_.data()));
   record_number_ = record_number;
   ForgetMemos();
-  RunCalculatedFields();
+  InvalidateCalculatedFields();
   Notify(DataEvent::kScrolled);
   RescopeDetails();
   return Status::Ok();
 }
 
 void Table::RunCalculatedFields() {
+  calculated_stale_ = false;
   for (auto& value : calculated_values_) value = CalculatedValue{};
   if (!on_calc_fields_ || calculated_values_.empty()) return;
   TableState saved = state_;
   state_ = TableState::kCalcFields;
   on_calc_fields_(*this);
   state_ = saved;
+}
+
+const Table::CalculatedValue& Table::Calculated(int index) const {
+  // A read computes what the last fetch or change left stale; the handler
+  // fills the values through the non-const interface of this same table.
+  if (calculated_stale_) const_cast<Table*>(this)->RunCalculatedFields();
+  return calculated_values_[static_cast<size_t>(index - stored_field_count_)];
 }
 
 // The first visible record after `after` in the current order; 0 starts at
@@ -220,7 +228,7 @@ Status Table::GoPastEnd() {
   record_number_ = 0;
   eof_ = true;
   bof_ = false;
-  RunCalculatedFields();
+  InvalidateCalculatedFields();
   Notify(DataEvent::kScrolled);
   RescopeDetails();
   return Status::Ok();
@@ -340,7 +348,7 @@ Status Table::Edit() {
   // Start from what the file holds now: another handle may have posted.
   TAVREL_RETURN_IF_ERROR(file_->ReadRecord(record_number_, buffer_.data()));
   SetState(TableState::kEdit);
-  RunCalculatedFields();
+  InvalidateCalculatedFields();
   return Status::Ok();
 }
 
@@ -350,7 +358,7 @@ Status Table::Insert() {
   record_before_insert_ = record_number_;
   ClearBuffer();
   SetState(TableState::kInsert);
-  RunCalculatedFields();
+  InvalidateCalculatedFields();
   Notify(DataEvent::kRecordChanged);
   return Status::Ok();
 }
@@ -515,7 +523,7 @@ std::string_view Table::GetTextView(int index) const {
     return TrimTrailingBlanks(StoredBytes(index));
   }
   if (IsCalculated(index)) {
-    const CalculatedValue& value = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
+    const CalculatedValue& value = Calculated(index);
     return Field(index).kind == FieldKind::kText ? std::string_view(value.text) : std::string_view();
   }
   const FieldInfo& field = Field(index);
@@ -546,7 +554,7 @@ std::string Table::GetText(int index) const {
   if (index < 0 || index >= FieldCount()) return {};
   const FieldInfo& field = Field(index);
   if (IsCalculated(index)) {
-    const CalculatedValue& value = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
+    const CalculatedValue& value = Calculated(index);
     if (field.kind == FieldKind::kText) return value.text;
     return ShortestNumberText(value.number);
   }
@@ -580,7 +588,7 @@ std::string Table::GetText(int index) const {
 double Table::GetFloat(int index) const {
   if (index < 0 || index >= FieldCount()) return 0;
   if (IsCalculated(index)) {
-    const CalculatedValue& value = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
+    const CalculatedValue& value = Calculated(index);
     return Field(index).kind == FieldKind::kText ? ParseNumericText(value.text) : value.number;
   }
   const FieldInfo& field = Field(index);
@@ -635,7 +643,7 @@ Status Table::CheckWritableField(int index) const {
 
 void Table::AfterFieldSet(int index) {
   if (IsCalculated(index)) return;
-  RunCalculatedFields();
+  InvalidateCalculatedFields();
   if (on_field_change_) on_field_change_(*this, index);
   Notify(DataEvent::kRecordChanged);
 }
@@ -702,6 +710,7 @@ Status Table::StoreNumber(int index, double value) {
 Status Table::SetText(int index, std::string_view value) {
   TAVREL_RETURN_IF_ERROR(CheckWritableField(index));
   if (IsCalculated(index)) {
+    if (calculated_stale_ && state_ != TableState::kCalcFields) RunCalculatedFields();
     auto& slot = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
     slot.text = std::string(value);
     slot.number = ParseNumericText(value);
@@ -715,6 +724,7 @@ Status Table::SetText(int index, std::string_view value) {
 Status Table::SetFloat(int index, double value) {
   TAVREL_RETURN_IF_ERROR(CheckWritableField(index));
   if (IsCalculated(index)) {
+    if (calculated_stale_ && state_ != TableState::kCalcFields) RunCalculatedFields();
     auto& slot = calculated_values_[static_cast<size_t>(index - stored_field_count_)];
     slot.number = value;
     slot.text = ShortestNumberText(value);

@@ -205,7 +205,9 @@ class Table {
   void EnableControls();
   bool ControlsDisabled() const { return controls_disabled_ > 0; }
 
-  // Fills the calculated fields after every fetch and every field change.
+  // Fills the calculated fields of the current record. It runs when a
+  // calculated field is first read after a fetch or a field change, so scans
+  // that never read them do not pay for them.
   void SetOnCalcFields(std::function<void(Table&)> handler) { on_calc_fields_ = std::move(handler); }
   // After a stored field's value was set.
   void SetOnFieldChange(std::function<void(Table&, int)> handler) {
@@ -232,6 +234,9 @@ class Table {
   void ClearBuffer();
   void ForgetMemos();
   void RunCalculatedFields();
+  // Forgets the calculated values; the next read computes them again.
+  void InvalidateCalculatedFields() { calculated_stale_ = true; }
+  const CalculatedValue& Calculated(int index) const;
   void AfterFieldSet(int index);
   Result<uint32_t> NextVisible(uint32_t after);
   Result<uint32_t> PriorVisible(uint32_t before);
@@ -250,6 +255,7 @@ class Table {
   std::vector<FieldInfo> fields_;
   std::vector<CalculatedField> calculated_specs_;
   std::vector<CalculatedValue> calculated_values_;
+  bool calculated_stale_ = true;
   std::vector<char> read_only_;
   int stored_field_count_ = 0;
 

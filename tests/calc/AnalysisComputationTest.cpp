@@ -230,3 +230,24 @@ TEST_F(AnalysisComputationTest, AMissingSourceKeepsTheLinesPrices) {
 
 }  // namespace
 }  // namespace tavrel::calc
+
+namespace tavrel::calc {
+namespace {
+
+TEST_F(AnalysisComputationTest, ComputesAVeryDeepChainOfAnalyses) {
+  // 5691000000 uses 5691000001, which uses 5691000002, ... 10,000 deep; the
+  // last one uses a resource.
+  constexpr int kDepth = 10000;
+  Add(Resources(), {{"CODE", "A1"}, {"CST1", "3"}});
+  auto code = [](int n) { return "56910" + std::to_string(100000 + n); };
+  for (int n = 0; n < kDepth; ++n) {
+    Heading(code(n));
+    Line(code(n), 1, n + 1 < kDepth ? code(n + 1) : "A1", "1");
+  }
+  ASSERT_TRUE(Compute(code(0)).ok());
+  EXPECT_EQ(HeadingPrice(code(0), "CST1"), 3);
+  EXPECT_EQ(HeadingPrice(code(kDepth - 1), "CST1"), 3);
+}
+
+}  // namespace
+}  // namespace tavrel::calc

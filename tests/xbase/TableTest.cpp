@@ -237,8 +237,10 @@ TEST_F(TableTest, EventsFireForFetchesChangesStatesAndDeletes) {
 
   calc_runs = 0;
   ASSERT_TRUE(table.First().ok());
-  EXPECT_EQ(calc_runs, 1) << "every fetch computes the calculated fields";
+  EXPECT_EQ(calc_runs, 0) << "nothing read yet: nothing computed";
   EXPECT_EQ(table.GetFloat("HAB"), 120.5);
+  EXPECT_EQ(table.GetText("HAB"), "120.5");
+  EXPECT_EQ(calc_runs, 1) << "computed once per fetched record";
 
   EXPECT_EQ(states.front(), TableState::kBrowse);
   EXPECT_NE(std::find(states.begin(), states.end(), TableState::kInsert), states.end());
