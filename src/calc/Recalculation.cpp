@@ -313,6 +313,7 @@ bool Recalculation::ApplyListToSources() {
       (void)SetPrices(sentences, kItemPrices, whole);
     }
   }
+  progress.Hide();
   return true;
 }
 
@@ -352,6 +353,7 @@ bool Recalculation::ApplyAnalysisPricesToItems() {
     for (int k = 0; k < 3; ++k) whole[k] = data::Truncate(headings.GetFloat(kBidPrices[k]));
     (void)SetPrices(items, kItemPrices, whole);
   }
+  progress.Hide();
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ProgramDirectory.h"
 #include "app/ProjectFiles.h"
+#include "calc/Recalculation.h"
 #include "xbase/PosixFileSystem.h"
 
 namespace tavrel::cli {
@@ -35,7 +36,11 @@ bool OpenedProject::Open(const fs::path& path, std::FILE* err) {
   project.project_dir = project.project_path.parent_path();
   form_ = form ? form : "";
   if (form_ == "archive") return app::OpenArchiveProject(module_, project.project_path) && OpenSet();
-  if (form_ == "legacy") return app::OpenLegacyProject(module_) && OpenSet();
+  // A legacy project's amounts are whatever the older program left: they are
+  // recalculated on opening, as the desktop program does.
+  if (form_ == "legacy") {
+    return app::OpenLegacyProject(module_) && OpenSet() && calc::Recalculation(module_).RecalculateAll();
+  }
   if (form_ == "text") {
     std::fprintf(err, "tavrel-cli: text projects cannot be opened yet\n");
     return false;

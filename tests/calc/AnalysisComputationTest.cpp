@@ -202,6 +202,17 @@ TEST_F(AnalysisComputationTest, ACircularUseIsReportedAndComputesNothing) {
   EXPECT_EQ(HeadingPrice("5691003", "CST1"), 33);
 }
 
+TEST_F(AnalysisComputationTest, ACircleThroughASentenceIsReportedToo) {
+  Heading("5691001", {{"CST1", "11"}});
+  Line("5691001", 1, "5699001", "1");
+  Add(Sentences(), {{"CODE", "5699001"}, {"SANSIK", "[5691001] ;the analysis itself\r\nMA=?TMA"}, {"CST", "5"}});
+  ASSERT_TRUE(Compute("5691001").ok());
+  EXPECT_EQ(interaction_.Texts(), std::vector<std::string>{"5691001\r  일위대가가 중복사용 되었습니다."});
+  EXPECT_EQ(HeadingPrice("5691001", "CST1"), 11);
+  ASSERT_TRUE(*data::FindWholeCode(Sentences(), "5699001"));
+  EXPECT_EQ(Sentences().GetFloat("CST"), 5);
+}
+
 TEST_F(AnalysisComputationTest, ABadPercentageCodeEndsTheCall) {
   Add(Resources(), {{"CODE", "A1"}, {"CST1", "1000"}});
   Heading("5691002", {{"CST1", "22"}});
