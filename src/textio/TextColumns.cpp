@@ -1,0 +1,135 @@
+#include "textio/TextColumns.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/NumberRules.h"
+#include "data/TextRules.h"
+#include "xbase/Cp949.h"
+
+namespace tavrel::textio {
+
+std::string_view Column(std::string_view line, int first, int width) {
+  size_t start = static_cast<size_t>(first - 1);
+  if (start >= line.size()) return {};
+  return line.substr(start, static_cast<size_t>(width));
+}
+
+std::string_view TrimBoth(std::string_view text) {
+  size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+std::string_view TrimEnd(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+std::string RestoreCategoryCode(std::string_view column) {
+  std::string code(column);
+  if (code.size() < 12 || code.compare(10, 2, "00") != 0) return code;
+  for (size_t pair = 2; pair < 12; pair += 2) {
+    if (code.compare(pair, 2, "00") == 0) return code.substr(0, pair);
+  }
+  return code;
+}
+
+namespace {
+
+// The whole text is one number (no blanks inside, nothing after it).
+std::optional<double> WholeNumber(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::string copy(text);
+  char* end = nullptr;
+  double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+double ReadAmount(std::string_view column) {
+  if (data::IsNotNumber(column)) return 0;
+  return WholeNumber(TrimBoth(column)).value_or(0);
+}
+
+std::optional<double> ReadOption(std::string_view column) {
+  std::string digits = data::RemoveBlanks(column);
+  if (digits.size() != 1 || digits[0] < '1' || digits[0] > '9') return std::nullopt;
+  return digits[0] - '1';
+}
+
+std::optional<double> ReadRate(std::string_view column) {
+  std::string text = data::RemoveBlanks(column);
+  if (data::IsNotNumber(text)) return std::nullopt;
+  std::optional<double> fraction = WholeNumber(text);
+  if (!fraction) return std::nullopt;
+  return *fraction * 100;
+}
+
+int ReadCategoryQuantity(std::string_view column) {
+  int quantity = 0;
+  for (char c : column) {
+    if (c >= '0' && c <= '9') quantity = quantity * 10 + (c - '0');
+  }
+  return quantity;
+}
+
+namespace {
+
+std::string_view Fitted(std::string_view value, int width) {
+  value = TrimEnd(value);
+  return value.substr(0, Cp949SafeLength(value, static_cast<size_t>(width)));
+}
+
+}  // namespace
+
+std::string LeftAligned(std::string_view value, int width) {
+  std::string out(Fitted(value, width));
+  out.append(static_cast<size_t>(width) - out.size(), ' ');
+  return out;
+}
+
+std::string RightAligned(std::string_view value, int width) {
+  std::string_view fitted = Fitted(value, width);
+  std::string out(static_cast<size_t>(width) - fitted.size(), ' ');
+  out.append(fitted);
+  return out;
+}
+
+std::string CategoryCodeColumn(std::string_view code) {
+  std::string out(Fitted(TrimBoth(code), 12));
+  out.append(12 - out.size(), '0');
+  return out;
+}
+
+std::optional<std::string> NumberText(double value, int width) {
+  if (!std::isfinite(value)) return std::nullopt;
+  // Fewer significant digits until it fits; %.*f never writes an exponent.
+  for (int digits = 15; digits >= 1; --digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    std::string shortest(text);
+    if (shortest.find_first_of("eE") != std::string::npos) {
+      double magnitude = std::fabs(value);
+      if (magnitude >= 1) {
+        std::snprintf(text, sizeof text, "%.0f", std::stod(shortest));
+      } else {
+        int decimals = std::min(15, digits - 1 - static_cast<int>(std::floor(std::log10(magnitude))));
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+      }
+      shortest = text;
+      if (shortest.find('.') != std::string::npos) {
+        while (shortest.back() == '0') shortest.pop_back();
+        if (shortest.back() == '.') shortest.pop_back();
+      }
+    }
+    if (shortest == "-0") shortest = "0";
+    if (static_cast<int>(shortest.size()) <= width) return shortest;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tavrel::textio
