@@ -1,0 +1,2 @@
+// TextExport: (being written)
+#pragma once

@@ -1,0 +1,2 @@
+// TextImport: (being written)
+#pragma once
