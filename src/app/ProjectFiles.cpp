@@ -8,6 +8,7 @@
 
 #include "app/ArchiveLibrary.h"
 #include "data/FileRoutines.h"
+#include "data/ProjectSettings.h"
 #include "data/WorkingSetPreparation.h"
 #include "xbase/PosixFileSystem.h"
 
@@ -19,10 +20,8 @@ using data::Icon;
 
 namespace {
 
-fs::path UserDir(const data::DataModuleTav10& module) { return module.project().program_dir / "_USER"; }
-fs::path MasterTemp(const data::DataModuleTav10& module) {
-  return module.project().program_dir / "_MASTER" / "_TMP";
-}
+fs::path UserDir(const data::DataModuleTav10& module) { return data::UserFolder(module.project().program_dir); }
+fs::path MasterTemp(const data::DataModuleTav10& module) { return data::TempFolder(module.project().program_dir); }
 
 void ShowCheck(data::DataModuleTav10& module, const char* utf8) {
   module.interaction().ShowMessage(Cp949Text(utf8), Cp949Text("확인"), Icon::kInformation);
@@ -64,16 +63,7 @@ void ForgetDirectories(data::DataModuleTav10& module) {
 }  // namespace
 
 void ReadProjectSettings(data::DataModuleTav10& module, xbase::Table& gcod11) {
-  data::ProjectState& project = module.project();
-  project.project_code = gcod11.GetText("CODE");
-  project.project_name = gcod11.GetText("NAME");
-  project.work_kind = gcod11.GetText("JAGUB");
-  project.rounding.digits = static_cast<int>(gcod11.GetInteger("ILDEC"));
-  std::string cut = gcod11.GetText("ILCUT");
-  project.rounding.mode = cut == Cp949Text("반올림") ? 'R' : cut == Cp949Text("올림") ? 'U' : 'C';
-  std::string mode(gcod11.GetTextView("GUB2"));
-  while (!mode.empty() && mode.front() == ' ') mode.erase(0, 1);
-  project.quan_edit_mode = mode.empty() ? "." : mode;
+  data::ReadProjectSettings(module.project(), gcod11);
 }
 
 bool OpenArchiveProject(data::DataModuleTav10& module, const fs::path& path) {
