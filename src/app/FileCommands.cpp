@@ -5,6 +5,7 @@
 
 #include "app/ProjectFiles.h"
 #include "app/Settings.h"
+#include "app/TextProjectFiles.h"
 #include "data/FileRoutines.h"
 #include "xbase/PosixFileSystem.h"
 
@@ -62,8 +63,12 @@ bool FileCommands::OpenPath(const fs::path& path) {
     opened = OpenLegacyProject(module_) && (host_.IsEstimateWindowOpen() || host_.OpenEstimateWindow());
     if (opened) host_.RecalculateAll();
   } else if (HasExtension(path, ".Txt")) {
-    module_.interaction().ShowMessage(Cp949Text("텍스트 공사파일은 아직 열 수 없습니다."), Cp949Text("확인"),
-                                      data::Icon::kInformation);
+    data::SilentProgress silent;
+    data::ProgressTarget* window = host_.OpenConvertWindow("Restore");
+    opened = OpenTextProject(module_, window ? *window : silent, [this](bool on) { host_.SetChangeHandlers(on); });
+    host_.CloseConvertWindow();
+    opened = opened && (host_.IsEstimateWindowOpen() || host_.OpenEstimateWindow());
+    if (opened) host_.RecalculateAll();
   }
   if (opened) project.modified = false;
   host_.UpdateCommands();

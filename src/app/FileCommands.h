@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "data/DataModule.h"
 
@@ -27,6 +28,12 @@ class FileCommandsHost {
   virtual void UpdateCommands() = 0;
   // Recalculates the whole project (text and legacy projects after opening).
   virtual void RecalculateAll() = 0;
+  // The progress window of a text import or export, shown in `mode`
+  // ("Restore" or "Save"); null when progress is not shown.
+  virtual data::ProgressTarget* OpenConvertWindow(std::string_view /*mode*/) { return nullptr; }
+  virtual void CloseConvertWindow() {}
+  // Switches the edit rules off and on around bulk writes.
+  virtual void SetChangeHandlers(bool /*on*/) {}
   // Keep and restore the views' current category and item around a save.
   virtual void RememberPosition() {}
   virtual void RestorePosition() {}

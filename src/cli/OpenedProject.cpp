@@ -2,6 +2,7 @@
 
 #include "app/ProgramDirectory.h"
 #include "app/ProjectFiles.h"
+#include "app/TextProjectFiles.h"
 #include "calc/Recalculation.h"
 #include "xbase/PosixFileSystem.h"
 
@@ -36,14 +37,15 @@ bool OpenedProject::Open(const fs::path& path, std::FILE* err) {
   project.project_dir = project.project_path.parent_path();
   form_ = form ? form : "";
   if (form_ == "archive") return app::OpenArchiveProject(module_, project.project_path) && OpenSet();
-  // A legacy project's amounts are whatever the older program left: they are
-  // recalculated on opening, as the desktop program does.
+  // Text and legacy projects bring prices but not trustworthy amounts: they
+  // are recalculated on opening, as the desktop program does.
   if (form_ == "legacy") {
     return app::OpenLegacyProject(module_) && OpenSet() && calc::Recalculation(module_).RecalculateAll();
   }
   if (form_ == "text") {
-    std::fprintf(err, "tavrel-cli: text projects cannot be opened yet\n");
-    return false;
+    data::SilentProgress progress;
+    return app::OpenTextProject(module_, progress, [](bool) {}) && OpenSet() &&
+           calc::Recalculation(module_).RecalculateAll();
   }
   std::fprintf(err, "tavrel-cli: %s: not a project (.Tav, GCOD11.DBF or MAIN.TXT)\n", path.c_str());
   return false;
