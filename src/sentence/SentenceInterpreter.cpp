@@ -91,7 +91,13 @@ void SentenceInterpreter::Reset() {
 }
 
 void SentenceInterpreter::Fail(std::string_view message) {
-  errors_.push_back("[" + std::to_string(line_number_) + " Line] : " + std::string(message));
+  // Appended piece by piece: GCC 12's -Wrestrict misreads the chained "+"
+  // of a literal and a temporary at -O3.
+  std::string line = "[";
+  line += std::to_string(line_number_);
+  line += " Line] : ";
+  line += message;
+  errors_.push_back(std::move(line));
 }
 
 bool SentenceInterpreter::ComputeSentence(std::string_view text) {
