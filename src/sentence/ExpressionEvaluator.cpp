@@ -161,7 +161,11 @@ std::string EvaluateExpression(std::string_view text) {
   Evaluation evaluation;
   double value = 0;
   if (!evaluation.Run(compact, &value) || !std::isfinite(value)) return {};
-  return FormatGeneral15(value);
+  std::string result = FormatGeneral15(value);
+  // Just below the largest double, 15 digits round up to a text that reads
+  // back as infinity; callers read the result back, so it is too large too.
+  if (std::fabs(value) > 1e308 && !std::isfinite(std::strtod(result.c_str(), nullptr))) return {};
+  return result;
 }
 
 }  // namespace tavrel::sentence

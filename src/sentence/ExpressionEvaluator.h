@@ -13,7 +13,8 @@ namespace tavrel::sentence {
 // operator or parenthesis; two points in a number; an operator where a number
 // belongs ("2*-3", "2++3", "2*"); a sign before "("; a number right after
 // ")"; a point that is no number; unbalanced parentheses; more than 30
-// pending numbers or operators. Division by zero gives 0.
+// pending numbers or operators; a number or value too large for a double
+// (also one whose 15-digit text would be). Division by zero gives 0.
 std::string EvaluateExpression(std::string_view text);
 
 // A value as the evaluator writes it.
