@@ -2,6 +2,8 @@
 // and closed again — working files deleted — when the command ends.
 #include "cli/ProjectCommands.h"
 
+#include <memory>
+
 #include "app/ProjectFiles.h"
 #include "cli/JsonWriter.h"
 #include "cli/OpenedProject.h"
@@ -58,18 +60,21 @@ int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interac
                    std::FILE* err) {
   std::vector<std::string> positional;
   std::string order;
+  bool with_calculated = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--order" && i + 1 < args.size()) {
       order = args[++i];
+    } else if (args[i] == "--calc") {
+      with_calculated = true;
     } else if (args[i].rfind("--", 0) == 0) {
-      std::fprintf(err, "tavrel-cli: dump: %s is not available yet\n", args[i].c_str());
+      std::fprintf(err, "tavrel-cli: dump: unknown option %s\n", args[i].c_str());
       return 2;
     } else {
       positional.push_back(args[i]);
     }
   }
   if (positional.size() != 2) {
-    std::fprintf(err, "usage: tavrel-cli dump PROJECT TABLE [--order TAG]\n");
+    std::fprintf(err, "usage: tavrel-cli dump PROJECT TABLE [--order TAG] [--calc]\n");
     return 2;
   }
   std::string table_name = positional[1];
@@ -84,15 +89,17 @@ int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interac
   OpenedProject project(*program_dir, interaction);
   if (!project.Open(positional[0], err)) return 1;
   data::DataModuleTav10& module = project.module();
-  xbase::Table table;
   auto path = xbase::FileSystem::Default()->FindIgnoringCase(module.project().work_dir / spec->file_name);
   if (!path.ok()) {
     std::fprintf(err, "tavrel-cli: the project has no %s\n", spec->file_name.c_str());
     return 1;
   }
-  Status status = table.SetOrder(order);
-  if (status.ok()) status = table.Open(*path, xbase::ShareMode::kShared);
-  if (status.ok()) status = WriteRecordLines(table, "", out);
+  // A handle of its own, with the module's fetch rules, so the order asked
+  // for moves none of the module's handles.
+  std::unique_ptr<xbase::Table> table = module.NewHandle(table_name);
+  Status status = table->SetOrder(order);
+  if (status.ok()) status = table->Open(*path, xbase::ShareMode::kShared);
+  if (status.ok()) status = WriteRecordLines(*table, "", out, with_calculated);
   if (!status.ok()) {
     std::fprintf(err, "tavrel-cli: %s\n", Cp949ToUtf8(status.message()).c_str());
     return 1;

@@ -15,7 +15,8 @@ namespace tavrel::cli {
 int RunInfoCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
                    std::FILE* err);
 
-// `dump PROJECT TABLE [--order TAG]`: the working table as JSON Lines.
+// `dump PROJECT TABLE [--order TAG] [--calc]`: the working table as JSON Lines,
+// with the calculated fields on request.
 int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
                    std::FILE* err);
 

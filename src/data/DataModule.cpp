@@ -1,7 +1,8 @@
 // DataModule: handles are made on first use, with the catalogue's calculated
-// fields declared before they are ever opened.
+// fields declared and their rules installed before they are ever opened.
 #include "data/DataModule.h"
 
+#include "data/CalculatedFields.h"
 #include "data/TableCatalogue.h"
 
 namespace tavrel::data {
@@ -16,14 +17,6 @@ std::string BaseName(std::string_view table) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   }
   return name;
-}
-
-std::unique_ptr<xbase::Table> MakeHandle(const std::string& base) {
-  auto table = std::make_unique<xbase::Table>();
-  if (const TableSpec* spec = FindTableSpec(base + ".DBF")) {
-    for (const auto& field : spec->calculated) (void)table->AddCalculatedField(field);
-  }
-  return table;
 }
 
 }  // namespace
@@ -41,10 +34,23 @@ DataModuleTav10::Handles& DataModuleTav10::HandlesOf(std::string_view table) {
   std::string base = BaseName(table);
   Handles& handles = handles_[base];
   if (!handles.main) {
-    handles.main = MakeHandle(base);
-    handles.second = MakeHandle(base);
+    handles.main = NewHandle(base);
+    handles.second = NewHandle(base);
   }
   return handles;
+}
+
+std::unique_ptr<xbase::Table> DataModuleTav10::NewHandle(std::string_view table) {
+  std::string base = BaseName(table);
+  auto handle = std::make_unique<xbase::Table>();
+  const TableSpec* spec = FindTableSpec(base + ".DBF");
+  if (!spec || spec->calculated.empty()) return handle;
+  for (const auto& field : spec->calculated) (void)handle->AddCalculatedField(field);
+  // Only the summary's rule reads the block table; naming it for every table
+  // would make its handles whenever any handle is made.
+  xbase::Table* block = base == "ECODW0" ? &Main("ETMPW0") : nullptr;
+  InstallFetchRules(base, *handle, FetchSources{project_.rounding, block});
+  return handle;
 }
 
 xbase::Table& DataModuleTav10::Main(std::string_view table) { return *HandlesOf(table).main; }

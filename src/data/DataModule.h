@@ -59,10 +59,18 @@ class DataModuleTav10 {
   std::filesystem::path MasterDir() const;
 
   // The main handle of a table by its file base name ("EMST10"), and the
-  // second handle that scans use without moving the grids. Calculated fields
-  // of the catalogue are declared on both.
+  // second handle that scans use without moving the grids. Both are made by
+  // NewHandle, so both compute their calculated fields, each from its own
+  // record.
   xbase::Table& Main(std::string_view table);
   xbase::Table& Second(std::string_view table);
+
+  // A closed handle for `table` (file base name or file name, any case) with
+  // the catalogue's calculated fields declared and their fetch rules
+  // installed, for work that must not move the module's handles. It reads the
+  // project's rounding and the summary block handle of this module, so it
+  // must not outlive the module.
+  std::unique_ptr<xbase::Table> NewHandle(std::string_view table);
 
   // The handle that preparing `file_name` opens (ECOD20 and ECOD90 are
   // prepared on their second handles), or nullptr for a name outside the

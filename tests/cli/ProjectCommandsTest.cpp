@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "cli/CapturedOutput.h"
 #include "data/MasterTemplates.h"
@@ -56,6 +58,42 @@ TEST_F(ProjectCommands, DescribesAndDumpsTheSampleProject) {
   EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 9);
   EXPECT_EQ(dump.out.rfind("{\"CODE\":\"01\",\"NAME\":\"건축공사\"", 0), 0u) << dump.out;
   EXPECT_TRUE(fs::is_empty(program_ / "_USER")) << "working files are gone";
+}
+
+TEST_F(ProjectCommands, DumpsTheCalculatedFieldsOnRequest) {
+  auto dump = [](std::vector<std::string> args) {
+    return RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
+      return RunDumpCommand(args, i, out, err);
+    });
+  };
+  Output plain = dump({TAVREL_SAMPLE_ARCHIVE, "EMST10", "--order", "CODE"});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_EQ(plain.out.find("CSTAMT"), std::string::npos) << "calculated fields only with --calc";
+
+  // 185 × 32500 and 185 × 12800; 212.5 × 485000 labour.
+  Output items = dump({TAVREL_SAMPLE_ARCHIVE, "EMST10", "--calc", "--order", "CODE"});
+  ASSERT_EQ(items.code, 0) << items.err;
+  EXPECT_EQ(std::count(items.out.begin(), items.out.end(), '\n'),
+            std::count(plain.out.begin(), plain.out.end(), '\n'));
+  std::string first = items.out.substr(0, items.out.find('\n'));
+  EXPECT_NE(first.find("\"QUAN\":\"185\""), std::string::npos) << first;
+  EXPECT_NE(first.find("\"DEF_REMARK\":\"\",\"CSTAMT\":6012500,\"LABAMT\":2368000,\"EXPAMT\":0,"
+                       "\"SUMDAN\":45300,\"SUMAMT\":8380500}"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(items.out.find("\"LABAMT\":103062500"), std::string::npos);
+
+  // 0.12 × 238000 in the project's rounding.
+  Output lines = dump({TAVREL_SAMPLE_ARCHIVE, "ecod40", "--calc"});
+  ASSERT_EQ(lines.code, 0) << lines.err;
+  EXPECT_NE(lines.out.find("\"DEF_LABORKUM\":28560,\"DEF_EXPENKUM\":0,\"DEF_HABDAN\":238000,"
+                           "\"DEF_HABKUM\":28560}"),
+            std::string::npos)
+      << lines.out;
+
+  Output unknown = dump({TAVREL_SAMPLE_ARCHIVE, "EMST10", "--calculated"});
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.err.find("--calculated"), std::string::npos) << unknown.err;
 }
 
 TEST_F(ProjectCommands, ConvertsBetweenArchiveAndLegacyForms) {
