@@ -9,71 +9,14 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "data/FileRoutines.h"
-#include "data/TableCatalogue.h"
+#include "TableWriter.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::bench {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Rows are appended in bulk to a fresh copy of a template; the first failure
-// sticks, so the callers can write row after row and check once.
-class TableWriter {
- public:
-  TableWriter(data::DataModuleTav10& module, const std::string& file_name) {
-    const data::TableSpec* spec = data::FindTableSpec(file_name);
-    if (!spec) {
-      status_ = Status::NotFound(file_name + " is no table of a project");
-      return;
-    }
-    fs::path target = module.project().work_dir / spec->file_name;
-    const fs::path master = module.MasterDir();
-    bool copied = data::CopyFileOver(master / spec->template_name, target);
-    if (copied && spec->HasMemo()) {
-      fs::path memo = fs::path(spec->template_name).replace_extension(".DBT");
-      copied = data::CopyFileOver(master / memo, fs::path(target).replace_extension(".DBT"));
-    }
-    status_ = copied ? table_.Open(target, xbase::ShareMode::kExclusive)
-                     : Status::IoError("cannot copy the template of " + file_name);
-  }
-
-  // A new row, edited until the next one (memo fields go through Insert and
-  // Post, which write the memo at once).
-  void Row(bool with_memo = false) {
-    if (status_.ok()) status_ = with_memo ? table_.Insert() : table_.AppendBlank();
-  }
-  void Text(std::string_view field, std::string_view value) {
-    if (status_.ok()) status_ = table_.SetText(Index(field), value);
-  }
-  void Number(std::string_view field, double value) {
-    if (status_.ok()) status_ = table_.SetFloat(Index(field), value);
-  }
-  Status Finish() {
-    if (status_.ok()) status_ = table_.Commit();
-    table_.Close();
-    return status_;
-  }
-
- private:
-  int Index(std::string_view field) {
-    auto found = indexes_.find(std::string(field));
-    if (found != indexes_.end()) return found->second;
-    int index = table_.FindField(field);
-    if (index < 0 && status_.ok()) status_ = Status::NotFound("no field " + std::string(field));
-    indexes_.emplace(std::string(field), index);
-    return index;
-  }
-
-  xbase::Table table_;
-  Status status_;
-  std::unordered_map<std::string, int> indexes_;
-};
 
 // Work sections, their subdivisions and the work of the lowest level, as
 // estimators name them (UTF-8 here, code page 949 in the tables).
