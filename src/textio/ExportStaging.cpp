@@ -1,0 +1,333 @@
+// ExportStaging: copy, number the patterns, give the rows their groups, then
+// the "A" codes — each pass on the staging tables through their main and
+// second handles, as the import reads them back.
+#include "textio/ExportStaging.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/CodeLookup.h"
+#include "data/FileRoutines.h"
+#include "data/WorkingSetPreparation.h"
+#include "textio/ProjectCursor.h"
+#include "textio/TextColumns.h"
+
+namespace tavrel::textio {
+
+const StagingKind kItemStaging{"EMST10", "EMST12", "EMST13", "공종", "MAINPART.TXT", false};
+const StagingKind kComponentStaging{"ECOD40", "ECOD42", "ECOD43", "일위대가", "UNITPART.TXT", true};
+
+namespace {
+
+constexpr std::string_view kNoPattern = "00000000";
+// The files give a group number two digits.
+constexpr int kMaxGroups = 99;
+// Groups an "A" code can name: four slots of two digits (the fifth stays "00").
+constexpr size_t kCodedGroupChars = 8;
+// Distinct groups collected for one percentage row before the code is cut.
+constexpr size_t kCollectedGroups = 9;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+bool IsBlank(std::string_view text) { return TrimBoth(text).empty(); }
+
+// Character n is "1" when the row's JUKn holds a mark.
+std::string JukPattern(const xbase::Table& row) {
+  std::string pattern(kNoPattern);
+  for (int n = 1; n <= 8; ++n) {
+    if (!IsBlank(row.GetTextView("JUK" + std::to_string(n))))
+      pattern[static_cast<size_t>(n - 1)] = '1';
+  }
+  return pattern;
+}
+
+// The n of a percentage row's code "PPS0000000n": characters 10 and 11 read as
+// a number; 0 when they are no number from 1 to 8.
+int PercentageSlot(std::string_view code1) {
+  std::string_view digits = TrimBoth(code1.substr(std::min<size_t>(9, code1.size()), 2));
+  if (digits.empty()) return 0;
+  int n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n >= 1 && n <= 8 ? n : 0;
+}
+
+// "A" and ten digits: the groups (at most four) followed by "00" slots.
+std::string GroupCode(const std::vector<std::string>& groups) {
+  std::string joined;
+  for (const std::string& group : groups) joined += group;
+  joined = joined.substr(0, kCodedGroupChars);
+  if (joined.empty()) return {};
+  return "A" + joined + std::string(10 - joined.size(), '0');
+}
+
+std::string TwoDigits(int number) { return (number < 10 ? "0" : "") + std::to_string(number); }
+
+class Staging {
+ public:
+  Staging(data::DataModuleTav10& module, const StagingKind& kind, data::ProgressTarget& progress)
+      : module_(module),
+        kind_(kind),
+        progress_(progress),
+        rows_(module.Main(kind.staging)),
+        second_(module.Second(kind.staging)),
+        patterns_(module.Main(kind.patterns)) {}
+
+  bool Run() {
+    bool ok =
+        OpenTables() && CopyRows() && NumberGroups() && GiveGroupNumbers() && WriteGroupCodes();
+    second_.Close();
+    patterns_.Close();
+    return ok;
+  }
+
+ private:
+  bool Fail(const Status& status) {
+    module_.interaction().ShowMessage(status.ToString(), data::Cp949Text("저장"),
+                                      data::Icon::kError);
+    return false;
+  }
+
+  void StartBar(uint32_t maximum) {
+    progress_.SetMaximum(static_cast<int>(maximum));
+    progress_.SetPosition(0);
+  }
+
+  // A staging table that is already open is taken as it is, in index order.
+  bool Prepare(xbase::Table& table, const std::string& file_name) {
+    if (!table.IsActive()) return data::PrepareTable(module_, file_name, "F", "Y");
+    Status status = table.SetOrder("CODE");
+    return status.ok() || Fail(status);
+  }
+
+  // The source cursor first: when it cannot be opened nothing has been
+  // emptied yet, and the export stops there.
+  bool OpenTables() {
+    source_ = OpenProjectCursor(module_, kind_.source, "CODE");
+    if (!source_) return false;
+    second_.Close();
+    if (!Prepare(rows_, std::string(kind_.staging) + ".DBF")) return false;
+    (void)second_.SetOrder("CODE");
+    if (!data::OpenTable(second_, rows_.path(), "F", module_.interaction())) return false;
+    if (!Prepare(patterns_, std::string(kind_.patterns) + ".DBF")) return false;
+    Status status = rows_.Zap();
+    if (status.ok()) status = patterns_.Zap();
+    return status.ok() || Fail(status);
+  }
+
+  // --- Copying ------------------------------------------------------------------
+
+  // Values a field cannot hold are left out: the row is written with the rest.
+  void FillRow() {
+    const xbase::Table& from = *source_;
+    for (const char* field : {"CODE", "CODE1", "NAME", "STAD", "UNIT", "QUAN", "REMARK"}) {
+      (void)rows_.SetText(field, from.GetTextView(field));
+    }
+    for (int n = 1; n <= 8; ++n) {
+      std::string field = "JUK" + std::to_string(n);
+      (void)rows_.SetText(field, from.GetTextView(field));
+    }
+    (void)rows_.SetFloat("SEQ", from.GetFloat("SEQ"));
+    const char* const prices[3] = {"CST", "LABOR", "EXPEN"};
+    const char* const bid_prices[3] = {"CST1", "LABOR1", "EXPEN1"};
+    for (int k = 0; k < 3; ++k) {
+      (void)rows_.SetFloat(prices[k], from.GetFloat(kind_.components ? bid_prices[k] : prices[k]));
+    }
+    double rate = from.GetFloat("JUKYULL");
+    if (rate != 0) (void)rows_.SetFloat("JUKYULL", rate / 100);
+    if (StartsWith(from.GetTextView("CODE1"), "PPS")) FillPercentageOptions();
+    bool supplied = !IsBlank(from.GetTextView(kind_.components ? "GUB1" : "JIGUPJAJE"));
+    if (supplied) (void)rows_.SetText("JIGUPJAJE", data::Cp949Text("관급자재"));
+  }
+
+  // The options are kept as 1..4 and 1..3; any other value leaves them empty.
+  void FillPercentageOptions() {
+    (void)rows_.SetText("GUB1", "T");
+    double sonjuk = source_->GetFloat("SONJUK");
+    double sonsave = source_->GetFloat("SONSAVE");
+    if (sonjuk == 0 || sonjuk == 1 || sonjuk == 2 || sonjuk == 3)
+      (void)rows_.SetFloat("SONJUK", sonjuk + 1);
+    if (sonsave == 0 || sonsave == 1 || sonsave == 2) (void)rows_.SetFloat("SONSAVE", sonsave + 1);
+  }
+
+  // Rows come in category order, so the patterns seen so far are only those
+  // of the current category.
+  Status NotePattern(const std::string& pattern) {
+    std::string owner(TrimEnd(source_->GetTextView("CODE")));
+    if (owner != pattern_owner_) {
+      pattern_owner_ = owner;
+      owner_patterns_.clear();
+    }
+    if (pattern == kNoPattern || !owner_patterns_.insert(pattern).second) return Status::Ok();
+    TAVREL_RETURN_IF_ERROR(patterns_.AppendBlank());
+    (void)patterns_.SetText("CODE", owner);
+    (void)patterns_.SetText("JUKCODE", pattern);
+    return patterns_.Post();
+  }
+
+  Status CopyRow() {
+    TAVREL_RETURN_IF_ERROR(rows_.AppendBlank());
+    FillRow();
+    std::string pattern = JukPattern(*source_);
+    Status status = NotePattern(pattern);
+    if (!status.ok()) {
+      rows_.Cancel();
+      return status;
+    }
+    (void)rows_.SetText("JUKCODE", pattern);
+    return rows_.Post();
+  }
+
+  bool CopyRows() {
+    StartBar(source_->PhysicalRecordCount());
+    Status status = source_->First();
+    while (status.ok() && !source_->Eof() && source_->RecNo() != 0) {
+      progress_.Step();
+      if (!StartsWith(source_->GetTextView("CODE1"), "ZZTM")) status = CopyRow();
+      if (status.ok()) status = source_->Next();
+    }
+    if (status.ok()) status = rows_.Commit();
+    if (status.ok()) status = patterns_.Commit();
+    source_.reset();
+    return status.ok() || Fail(status);
+  }
+
+  // --- Groups -------------------------------------------------------------------
+
+  bool TooManyGroups(const std::string& owner) {
+    std::string text =
+        data::Cp949Text(kind_.owner) + " " + owner + "\r\r" +
+        data::Cp949Text("요율 적용 묶음(같은 JUK 표시의 행들)이 99개를 넘습니다.\r") +
+        kind_.text_file + data::Cp949Text(" 의 묶음번호는 두 자리라서 저장할 수 없습니다.");
+    module_.interaction().ShowMessage(text, data::Cp949Text("저장"), data::Icon::kError);
+    return false;
+  }
+
+  // NO 1, 2, 3 … per category (or analysis), in pattern order.
+  bool NumberGroups() {
+    std::string owner;
+    int number = 0;
+    Status status = patterns_.First();
+    while (status.ok() && !patterns_.Eof() && patterns_.RecNo() != 0) {
+      std::string code(TrimEnd(patterns_.GetTextView("CODE")));
+      number = code == owner ? number + 1 : 1;
+      owner = code;
+      if (number > kMaxGroups) return TooManyGroups(owner);
+      status = patterns_.Edit();
+      if (status.ok()) status = patterns_.SetInteger("NO", number);
+      if (status.ok()) status = patterns_.Post();
+      if (status.ok()) status = patterns_.Next();
+    }
+    return status.ok() || Fail(status);
+  }
+
+  // Walks the staging rows of `owner` on the second handle.
+  template <typename Visit>
+  Status ForRowsOf(const std::string& owner, Visit visit) {
+    Result<bool> found = second_.Seek(data::WholeCodeKey(second_, owner));
+    if (!found.ok()) return found.status();
+    Status status;
+    while (status.ok() && *found && !second_.Eof() && second_.RecNo() != 0 &&
+           TrimEnd(second_.GetTextView("CODE")) == owner) {
+      status = visit();
+      if (status.ok()) status = second_.Next();
+    }
+    return status;
+  }
+
+  Status GiveGroupNumber() {
+    std::string owner(TrimEnd(patterns_.GetTextView("CODE")));
+    std::string pattern(patterns_.GetTextView("JUKCODE"));
+    std::string group = TwoDigits(static_cast<int>(patterns_.GetInteger("NO")));
+    return ForRowsOf(owner, [&]() -> Status {
+      if (second_.GetTextView("JUKCODE") != pattern) return Status::Ok();
+      TAVREL_RETURN_IF_ERROR(second_.Edit());
+      (void)second_.SetText("SOKSUNG", group);
+      return second_.Post();
+    });
+  }
+
+  bool GiveGroupNumbers() {
+    StartBar(patterns_.PhysicalRecordCount());
+    Status status = patterns_.First();
+    while (status.ok() && !patterns_.Eof() && patterns_.RecNo() != 0) {
+      status = GiveGroupNumber();
+      progress_.Step();
+      if (status.ok()) status = patterns_.Next();
+    }
+    return status.ok() || Fail(status);
+  }
+
+  // --- "A" codes ------------------------------------------------------------------
+
+  // The groups of the rows marked in JUKn, in the order they first appear.
+  Result<std::vector<std::string>> BaseGroups(const std::string& owner, int n) {
+    std::string mark = "JUK" + std::to_string(n);
+    std::vector<std::string> groups;
+    Status status = ForRowsOf(owner, [&]() -> Status {
+      std::string group(TrimEnd(second_.GetTextView("SOKSUNG")));
+      if (IsBlank(second_.GetTextView(mark)) || group.empty() ||
+          groups.size() >= kCollectedGroups) {
+        return Status::Ok();
+      }
+      for (const std::string& known : groups) {
+        if (known == group) return Status::Ok();
+      }
+      groups.push_back(group);
+      return Status::Ok();
+    });
+    if (!status.ok()) return status;
+    return groups;
+  }
+
+  // A percentage row that marks no row keeps its own code.
+  Status WriteGroupCode() {
+    int n = PercentageSlot(rows_.GetTextView("CODE1"));
+    if (rows_.GetTextView("GUB1") != "T" || n == 0) return Status::Ok();
+    auto groups = BaseGroups(std::string(TrimEnd(rows_.GetTextView("CODE"))), n);
+    if (!groups.ok()) return groups.status();
+    std::string code = GroupCode(*groups);
+    if (code.empty()) return Status::Ok();
+    TAVREL_RETURN_IF_ERROR(rows_.Edit());
+    (void)rows_.SetText("CODE1", code);
+    return rows_.Post();
+  }
+
+  bool WriteGroupCodes() {
+    StartBar(rows_.PhysicalRecordCount());
+    Status status = rows_.First();
+    while (status.ok() && !rows_.Eof() && rows_.RecNo() != 0) {
+      status = WriteGroupCode();
+      progress_.Step();
+      if (status.ok()) status = rows_.Next();
+    }
+    if (status.ok()) status = rows_.Commit();
+    return status.ok() || Fail(status);
+  }
+
+  data::DataModuleTav10& module_;
+  const StagingKind& kind_;
+  data::ProgressTarget& progress_;
+  xbase::Table& rows_;
+  xbase::Table& second_;
+  xbase::Table& patterns_;
+  std::unique_ptr<xbase::Table> source_;
+  std::string pattern_owner_;
+  std::set<std::string> owner_patterns_;
+};
+
+}  // namespace
+
+bool PrepareExportStaging(data::DataModuleTav10& module, const StagingKind& kind,
+                          data::ProgressTarget& progress) {
+  return Staging(module, kind, progress).Run();
+}
+
+}  // namespace tavrel::textio
