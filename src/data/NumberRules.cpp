@@ -2,6 +2,7 @@
 // number, so representation noise never costs a unit.
 #include "data/NumberRules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,10 @@
 
 namespace tavrel::data {
 
-bool IsWhole(Extended x) {
-  if (!std::isfinite(x)) return false;
+namespace {
+
+// The printed test itself: "%.15Lg" and a look for digits after the point.
+bool IsWholeWhenPrinted(Extended x) {
   char text[64];
   std::snprintf(text, sizeof text, "%.15Lg", x);
   std::string printed(text);
@@ -24,6 +27,35 @@ bool IsWhole(Extended x) {
   // Digits after the point must be shifted away by the exponent.
   int fraction_digits = static_cast<int>(mantissa.size() - point - 1);
   return exponent >= fraction_digits;
+}
+
+constexpr int kSignificantDigits = 15;
+
+}  // namespace
+
+bool IsWhole(Extended x) {
+  if (!std::isfinite(x)) return false;
+  Extended magnitude = std::fabs(x);
+  Extended whole = std::floor(magnitude);
+  if (whole == magnitude) return true;  // prints without a fraction
+  if (magnitude >= 1e15L) return IsWholeWhenPrinted(x);
+  // Printing keeps 15 significant digits: the value prints whole when it is
+  // nearer than half a unit of the last kept digit to a whole number. Only
+  // values close to that half unit are printed to decide; the answer is the
+  // printed test's either way, only faster.
+  int integer_digits = 0;
+  for (Extended power = 1; magnitude >= power && integer_digits < kSignificantDigits; power *= 10) {
+    ++integer_digits;
+  }
+  Extended half_unit = 0.5L;
+  for (int k = integer_digits; k < kSignificantDigits; ++k) half_unit /= 10;
+  Extended fraction = magnitude - whole;
+  // Below 1 the digits start after the point: nothing rounds to 0 there.
+  Extended distance = magnitude < 1 ? 1 - magnitude : std::min(fraction, 1 - fraction);
+  Extended margin = half_unit / 1024;
+  if (distance < half_unit - margin) return true;
+  if (distance > half_unit + margin) return false;
+  return IsWholeWhenPrinted(x);
 }
 
 Extended Truncate(Extended x) {

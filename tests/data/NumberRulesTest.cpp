@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <random>
+#include <string>
+
 namespace tavrel::data {
 namespace {
 
@@ -23,6 +30,41 @@ TEST(NumberRules, TruncateKeepsWholeNumbersAndCutsTowardZero) {
   EXPECT_TRUE(IsWhole(1e17L));
   EXPECT_FALSE(IsWhole(1e-6L));
   EXPECT_TRUE(IsWhole(2.9999999999999999L));
+}
+
+// Wholeness as the grids print it, the slow way.
+bool PrintsWhole(Extended x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15Lg", x);
+  std::string printed(text);
+  size_t exponent_at = printed.find_first_of("eE");
+  std::string mantissa = printed.substr(0, exponent_at);
+  int exponent = exponent_at == std::string::npos ? 0 : std::atoi(printed.c_str() + exponent_at + 1);
+  size_t point = mantissa.find('.');
+  if (point == std::string::npos) return exponent >= 0;
+  return exponent >= static_cast<int>(mantissa.size() - point - 1);
+}
+
+TEST(NumberRules, WholenessAgreesWithThePrintedFormEverywhere) {
+  // Values a hair from whole numbers, and a half unit of the 15th digit away
+  // from them, at every magnitude: where the quick test could go wrong.
+  std::mt19937_64 random(20261213);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int checked = 0;
+  for (int digits = 0; digits <= 17; ++digits) {
+    Extended scale = std::pow(10.0L, digits);
+    Extended half_unit = 0.5L * std::pow(10.0L, digits - 15);
+    for (int k = 0; k < 4000; ++k) {
+      Extended whole = std::floor(scale * static_cast<Extended>(unit(random)) + 1);
+      Extended offset = half_unit * static_cast<Extended>(unit(random) * 2.2 - 1.1);
+      for (Extended x : {whole + offset, whole - offset, -(whole + offset), whole * static_cast<Extended>(unit(random)),
+                         static_cast<Extended>(static_cast<double>(whole + offset))}) {
+        ASSERT_EQ(IsWhole(x), PrintsWhole(x)) << std::setprecision(21) << static_cast<long double>(x);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 300000);
 }
 
 struct RoundCase {
