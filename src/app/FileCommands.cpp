@@ -112,8 +112,11 @@ bool FileCommands::Save() {
     stored = CloseWorkingSet(module_);
     stored = OpenWorkingSet(module_) && stored;
   } else if (HasExtension(project.project_path, ".Txt")) {
-    module_.interaction().ShowMessage(Cp949Text("텍스트 공사파일은 아직 저장할 수 없습니다."), Cp949Text("확인"),
-                                      data::Icon::kInformation);
+    data::SilentProgress silent;
+    data::ProgressTarget* window = host_.OpenConvertWindow("Save");
+    stored = SaveTextProject(module_, window ? *window : silent);
+    host_.CloseConvertWindow();
+    stored = stored && InstallTextFiles(module_, project.project_dir);
   }
   project.saving = false;
   if (stored) project.modified = false;

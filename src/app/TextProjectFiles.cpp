@@ -1,6 +1,12 @@
 #include "app/TextProjectFiles.h"
 
+#include <system_error>
+#include <vector>
+
+#include "data/FileRoutines.h"
+#include "textio/TextExport.h"
 #include "textio/TextImport.h"
+#include "xbase/PosixFileSystem.h"
 #include "xbase/File.h"
 
 namespace tavrel::app {
@@ -35,6 +41,68 @@ bool OpenTextProject(data::DataModuleTav10& module, data::ProgressTarget& progre
   progress.Hide();
   module.interaction().SetBusy(false);
   return imported;
+}
+
+bool SaveTextProject(data::DataModuleTav10& module, data::ProgressTarget& progress) {
+  const fs::path& temp_dir = module.project().temp_dir;
+  // Text files of an earlier save must not travel with this one.
+  data::DeleteFiles(temp_dir, "*", "Txt");
+  module.interaction().SetBusy(true);
+  progress.Show();
+  bool exported = textio::ExportTextProject(module, temp_dir, progress);
+  progress.Hide();
+  module.interaction().SetBusy(false);
+  return exported;
+}
+
+namespace {
+
+// The files of `directory` whose extension is `extension` (any case).
+std::vector<fs::path> FilesWithExtension(const fs::path& directory, std::string_view extension) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    std::string ext = entry.path().extension().string();
+    if (entry.is_regular_file(error) && ext.size() > 1 &&
+        xbase::EqualsIgnoringAsciiCase(std::string_view(ext).substr(1), extension)) {
+      files.push_back(entry.path());
+    }
+  }
+  return files;
+}
+
+fs::path StagedName(const fs::path& target) { return fs::path(target) += ".tavrel-new"; }
+
+}  // namespace
+
+bool InstallTextFiles(data::DataModuleTav10& module, const fs::path& target) {
+  std::vector<fs::path> sources = FilesWithExtension(module.project().temp_dir, "Txt");
+  for (const fs::path& ini : FilesWithExtension(module.project().work_dir, "Ini")) sources.push_back(ini);
+  std::error_code error;
+  fs::create_directories(target, error);
+  // Every file is first copied beside its destination; only when all copies
+  // are complete do they replace the old files, so a failure never leaves a
+  // mix of old and new text files.
+  std::vector<fs::path> staged;
+  bool copied = !error;
+  for (const fs::path& source : sources) {
+    if (!copied) break;
+    fs::path destination = StagedName(target / source.filename());
+    copied = data::CopyFileOver(source, destination);
+    if (copied) staged.push_back(destination);
+  }
+  for (size_t k = 0; copied && k < staged.size(); ++k) {
+    fs::path final_name = staged[k];
+    final_name.replace_extension();  // drops ".tavrel-new"
+    fs::rename(staged[k], final_name, error);
+    copied = !error;
+  }
+  if (!copied) {
+    for (const fs::path& file : staged) fs::remove(file, error);
+    module.interaction().ShowMessage(target.string() + data::Cp949Text("\r\r파일 복사오류"),
+                                     data::Cp949Text("확인"), data::Icon::kError);
+  }
+  return copied;
 }
 
 }  // namespace tavrel::app

@@ -16,4 +16,15 @@ namespace tavrel::app {
 bool OpenTextProject(data::DataModuleTav10& module, data::ProgressTarget& progress,
                      const std::function<void(bool)>& change_handlers);
 
+// Writes the open project as text into its temporary directory (emptied of
+// old text files first), reporting to `progress` (the progress window in
+// mode "Save"). False, with the reason shown, when the export failed.
+bool SaveTextProject(data::DataModuleTav10& module, data::ProgressTarget& progress);
+
+// Puts the text files of the temporary directory and the .Ini files of the
+// working directory into `target` (the project's directory), replacing files
+// of the same names. Either every file is replaced or, when one cannot be
+// written, none is and the reason is shown.
+bool InstallTextFiles(data::DataModuleTav10& module, const std::filesystem::path& target);
+
 }  // namespace tavrel::app

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/ProjectFiles.h"
+#include "app/TextProjectFiles.h"
+#include "calc/Recalculation.h"
 #include "cli/JsonWriter.h"
 #include "cli/OpenedProject.h"
 #include "cli/RecordJson.h"
@@ -107,6 +109,24 @@ int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interac
   return 0;
 }
 
+namespace {
+
+// Writes the open project as a text project into `directory`.
+bool WriteTextProject(data::DataModuleTav10& module, const fs::path& directory) {
+  data::SilentProgress progress;
+  return app::SaveTextProject(module, progress) && app::InstallTextFiles(module, directory);
+}
+
+// A directory, a path without extension or a MAIN.TXT names a text project.
+bool NamesTextProject(const fs::path& target) {
+  std::error_code error;
+  const char* form = FormOf(target);
+  return (form && std::string(form) == "text") || fs::is_directory(target, error) ||
+         target.extension().empty();
+}
+
+}  // namespace
+
 int RunConvertCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE*,
                       std::FILE* err) {
   if (args.size() != 2) {
@@ -115,8 +135,10 @@ int RunConvertCommand(const std::vector<std::string>& args, CliInteraction& inte
   }
   fs::path target = fs::absolute(args[1]);
   std::string target_form = FormOf(target) ? FormOf(target) : "";
-  if (target_form != "archive" && target_form != "legacy") {
-    std::fprintf(err, "tavrel-cli: convert: %s must name a .Tav file or a GCOD11.DBF\n", args[1].c_str());
+  if (NamesTextProject(target)) target_form = "text";
+  if (target_form != "archive" && target_form != "legacy" && target_form != "text") {
+    std::fprintf(err, "tavrel-cli: convert: %s must name a .Tav file, a GCOD11.DBF or a directory\n",
+                 args[1].c_str());
     return 2;
   }
   auto program_dir = ProgramDirectory(err);
@@ -124,10 +146,13 @@ int RunConvertCommand(const std::vector<std::string>& args, CliInteraction& inte
   OpenedProject project(*program_dir, interaction);
   if (!project.Open(args[0], err)) return 1;
   data::DataModuleTav10& module = project.module();
+  if (!calc::Recalculation(module).RecalculateAll()) return 1;
   module.CloseAll();
   bool saved = false;
   if (target_form == "archive") {
     saved = app::SaveArchive(module, target);
+  } else if (target_form == "text") {
+    saved = WriteTextProject(module, FormOf(target) ? target.parent_path() : target);
   } else {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
@@ -140,6 +165,24 @@ int RunConvertCommand(const std::vector<std::string>& args, CliInteraction& inte
   }
   if (!saved) {
     std::fprintf(err, "tavrel-cli: convert: %s could not be written\n", args[1].c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int RunExportTextCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE*,
+                         std::FILE* err) {
+  if (args.size() != 2) {
+    std::fprintf(err, "usage: tavrel-cli export-text PROJECT OUTDIR\n");
+    return 2;
+  }
+  auto program_dir = ProgramDirectory(err);
+  if (!program_dir.ok()) return 1;
+  OpenedProject project(*program_dir, interaction);
+  if (!project.Open(args[0], err)) return 1;
+  project.module().CloseAll();
+  if (!WriteTextProject(project.module(), fs::absolute(args[1]))) {
+    std::fprintf(err, "tavrel-cli: export-text: %s could not be written\n", args[1].c_str());
     return 1;
   }
   return 0;

@@ -20,10 +20,16 @@ int RunInfoCommand(const std::vector<std::string>& args, CliInteraction& interac
 int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
                    std::FILE* err);
 
-// `convert SRC DEST`: opens SRC and saves its working set as DEST — an
-// archive project (a .Tav path) or a legacy project (a path ending in
-// GCOD11.DBF: that table beside GDATA.ZIP).
+// `convert SRC DEST`: opens SRC, recalculates it and saves it as DEST — an
+// archive project (a .Tav path), a legacy project (a path ending in
+// GCOD11.DBF: that table beside GDATA.ZIP) or a text project (a directory,
+// a path without extension, or a MAIN.TXT path).
 int RunConvertCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
                       std::FILE* err);
+
+// `export-text PROJECT OUTDIR`: the project's five text files (and its .Ini
+// files) written into OUTDIR.
+int RunExportTextCommand(const std::vector<std::string>& args, CliInteraction& interaction,
+                         std::FILE* out, std::FILE* err);
 
 }  // namespace tavrel::cli

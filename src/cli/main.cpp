@@ -33,8 +33,11 @@ int Usage(std::FILE* err) {
                "  apply-prices PROJECT PRICES.csv [--save]\n"
                "              rebuilds the material list, takes its prices from the CSV\n"
                "              (CODE,CST,LABOR,EXPEN), applies them and recalculates\n"
+               "  export-text PROJECT OUTDIR\n"
+               "              writes the project as a text project (MAIN.TXT ...) into OUTDIR\n"
                "  convert SRC DEST\n"
-               "              saves project SRC as DEST: a .Tav archive or a legacy GCOD11.DBF\n"
+               "              recalculates project SRC and saves it as DEST: a .Tav archive,\n"
+               "              a legacy GCOD11.DBF or a directory for a text project\n"
                "  eval EXPR   the value of an arithmetic text (an empty line when rejected)\n"
                "  sentence FILE [--project PROJECT]\n"
                "              runs a calculation sentence (UTF-8) and prints its prices and\n"
@@ -69,6 +72,9 @@ int main(int argc, char** argv) {
   if (command == "recalc") return tavrel::cli::RunRecalcCommand(rest, interaction, stdout, stderr);
   if (command == "apply-prices") {
     return tavrel::cli::RunApplyPricesCommand(rest, interaction, stdout, stderr);
+  }
+  if (command == "export-text") {
+    return tavrel::cli::RunExportTextCommand(rest, interaction, stdout, stderr);
   }
   if (command == "convert") return tavrel::cli::RunConvertCommand(rest, interaction, stdout, stderr);
   if (command == "sentence") {

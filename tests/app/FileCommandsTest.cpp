@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 
 #include "app/ArchiveLibrary.h"
 #include "app/ProjectFiles.h"
@@ -103,6 +104,51 @@ TEST_F(FileCommandsTest, OpensAProjectAndClosesItWithTheSaveQuestion) {
   windows.open_answers = {archive_};
   ASSERT_TRUE(commands.Open()) << (interaction.Texts().empty() ? "" : interaction.Texts().back());
   EXPECT_EQ(Cp949ToUtf8(module.Main("EKOG10").GetText("NAME")), "바뀐 이름") << "the change was saved";
+}
+
+TEST_F(FileCommandsTest, OpensAndSavesATextProject) {
+  fs::path source = files_ / "text";
+  fs::copy(TAVREL_SAMPLE_TEXT_DIR, source);
+  RecordingInteraction interaction;
+  data::DataModuleTav10 module(program_.path(), interaction);
+  FakeWindows windows(module);
+  FileCommands commands(module, windows);
+  ASSERT_TRUE(commands.OpenPath(source / "MAIN.TXT"));
+  EXPECT_TRUE(interaction.shown.empty()) << interaction.Texts()[0];
+  EXPECT_EQ(module.project().project_code, "P2026-001");
+  EXPECT_EQ(windows.recalculations, 1) << "a text project is recalculated on opening";
+
+  xbase::Table& categories = module.Main("EKOG10");
+  ASSERT_TRUE(categories.First().ok());
+  ASSERT_TRUE(categories.Edit().ok());
+  ASSERT_TRUE(categories.SetText("NAME", Utf8ToCp949("바뀐 공종")).ok());
+  ASSERT_TRUE(categories.Post().ok());
+  std::ofstream(module.project().temp_dir / "STALE.TXT") << "from an older save\r\n";
+  ASSERT_TRUE(commands.Save()) << (interaction.Texts().empty() ? "" : interaction.Texts().back());
+  std::ifstream saved(source / "GONGJONG.TXT", std::ios::binary);
+  std::string first_line;
+  std::getline(saved, first_line);
+  EXPECT_NE(first_line.find(Utf8ToCp949("바뀐 공종")), std::string::npos) << "the text files were rewritten";
+  EXPECT_FALSE(fs::exists(source / "STALE.TXT")) << "only this save's files travel";
+  for (const auto& entry : fs::directory_iterator(source)) {
+    EXPECT_EQ(entry.path().string().find(".tavrel-new"), std::string::npos) << entry.path();
+  }
+  EXPECT_TRUE(commands.Close());
+}
+
+TEST_F(FileCommandsTest, ATextProjectNeedsItsCategoryAndItemFiles) {
+  fs::path source = files_ / "text";
+  fs::copy(TAVREL_SAMPLE_TEXT_DIR, source);
+  fs::remove(source / "MAINPART.TXT");
+  RecordingInteraction interaction;
+  data::DataModuleTav10 module(program_.path(), interaction);
+  FakeWindows windows(module);
+  FileCommands commands(module, windows);
+  EXPECT_FALSE(commands.OpenPath(source / "MAIN.TXT"));
+  EXPECT_EQ(interaction.Texts(), std::vector<std::string>{"내역파일이 존재하지 않습니다.\r\r확인하신 후 다시 작업 하십시오."});
+  fs::remove(source / "GONGJONG.TXT");
+  EXPECT_FALSE(commands.OpenPath(source / "MAIN.TXT"));
+  EXPECT_EQ(interaction.Texts().back(), "공종파일이 존재하지 않습니다.\r\r확인하신 후 다시 작업 하십시오.");
 }
 
 TEST_F(FileCommandsTest, AProjectOpenElsewhereIsOpenedOnlyWhenTheUserSaysSo) {

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cli/CapturedOutput.h"
+#include "cli/RecalcCommands.h"
 #include "data/MasterTemplates.h"
 #include "support/TempDir.h"
 
@@ -123,6 +126,49 @@ TEST_F(ProjectCommands, ConvertsBetweenArchiveAndLegacyForms) {
   auto tables = [](const std::string& json) { return json.substr(json.find("\"tables\"")); };
   EXPECT_EQ(tables(legacy_info.out), tables(original.out));
   EXPECT_EQ(round_trip.out, original.out);
+}
+
+TEST_F(ProjectCommands, ConvertsToATextProjectAndBack) {
+  testing::TempDir scratch;
+  fs::path text_dir = scratch / "text";
+  Output to_text = RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunConvertCommand({TAVREL_SAMPLE_ARCHIVE, text_dir.string()}, i, out, err);
+  });
+  ASSERT_EQ(to_text.code, 0) << to_text.err;
+  for (const char* name : {"MAIN.TXT", "GONGJONG.TXT", "MAINPART.TXT", "UNIT.TXT", "UNITPART.TXT"}) {
+    EXPECT_TRUE(fs::exists(text_dir / name)) << name;
+  }
+  Output exported = RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunExportTextCommand({TAVREL_SAMPLE_ARCHIVE, (scratch / "again").string()}, i, out, err);
+  });
+  ASSERT_EQ(exported.code, 0) << exported.err;
+  auto bytes = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(bytes(scratch / "again" / "MAINPART.TXT"), bytes(text_dir / "MAINPART.TXT"));
+
+  fs::path back = scratch / "back.Tav";
+  Output to_archive = RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
+    return RunConvertCommand({(text_dir / "MAIN.TXT").string(), back.string()}, i, out, err);
+  });
+  ASSERT_EQ(to_archive.code, 0) << to_archive.err;
+  auto recalc = [](const std::string& project) {
+    return RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
+      return RunRecalcCommand({project}, i, out, err);
+    }).out;
+  };
+  auto items = [](const std::string& project) {
+    return RunCommand([&](CliInteraction& i, std::FILE* out, std::FILE* err) {
+      return RunDumpCommand({project, "EMST10", "--order", "CODE"}, i, out, err);
+    }).out;
+  };
+  // Categories and item prices come back whole, so the amounts agree.
+  EXPECT_EQ(recalc(back.string()), recalc(TAVREL_SAMPLE_ARCHIVE));
+  EXPECT_NE(recalc(back.string()).find("103062500"), std::string::npos);
+  auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+  EXPECT_EQ(lines(items(back.string())), lines(items(TAVREL_SAMPLE_ARCHIVE)));
+  EXPECT_TRUE(fs::is_empty(program_ / "_USER"));
 }
 
 TEST_F(ProjectCommands, ReportsWhatItCannotOpen) {
