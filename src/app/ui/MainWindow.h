@@ -1,0 +1,101 @@
+// MainWindow: the program's main window — menus, toolbar, status bar, the
+// floating amounts panel, every command of the program, the start-up
+// sequence and the end of the program. The estimate window is its only
+// long-lived child.
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "app/FileCommands.h"
+#include "app/ui/AmountsPanel.h"
+#include "calc/EditRules.h"
+#include "calc/Recalculation.h"
+#include "data/DataModule.h"
+#include "views/ui/EstimateWindow.h"
+
+namespace tavrel::app::ui {
+
+class MainWindow : public QMainWindow, public FileCommandsHost {
+  Q_OBJECT
+
+ public:
+  // objectName "TTavMenu_Form". The module (with its interaction) outlives
+  // the window.
+  explicit MainWindow(data::DataModuleTav10& module, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The first activation: disk check, then the project named on the command
+  // line (opened as an archive) or the open dialog.
+  void Start(const std::optional<std::filesystem::path>& project);
+
+  // The file dialogs; tests replace them.
+  std::function<std::optional<std::filesystem::path>()> open_dialog;
+  std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)> save_dialog;
+
+  QAction* Action(const char* name) const;
+  views::ui::EstimateWindow* estimate() const { return estimate_; }
+  calc::Recalculation& recalculation() { return recalculation_; }
+
+  // FileCommandsHost.
+  std::optional<std::filesystem::path> AskOpenPath() override;
+  std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& proposed) override;
+  bool IsEstimateWindowOpen() const override { return estimate_ != nullptr; }
+  bool OpenEstimateWindow() override;
+  void CloseEstimateWindow() override;
+  void SetCaption(const std::string& caption) override;
+  void UpdateCommands() override;
+  void RecalculateAll() override;
+  void SetChangeHandlers(bool on) override { edit_rules_.SetChangeHandlers(on); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  QAction* AddAction(const char* name, const char* caption, const QKeySequence& shortcut, const char* hint);
+  void Connect(const char* name, void (MainWindow::*slot)());
+
+  // Commands.
+  void FileOpen();
+  void FileClose();
+  void FileSave();
+  void FileSaveAs();
+  void ViewDefault();
+  void ViewGongjong();
+  void ViewIlwiDeaga();
+  void NotYetAvailable();
+  void ReCalculation();
+  void Help();
+  void About();
+  void HomePage();
+
+  void ShowAmounts();
+  void ShowTreeOrAmounts();
+  void LoadPanelPosition();
+  void SavePanelPosition();
+
+  data::DataModuleTav10& module_;
+  calc::Recalculation recalculation_;
+  calc::EditRules edit_rules_;
+  FileCommands commands_;
+  QMdiArea* mdi_ = nullptr;
+  QPointer<views::ui::EstimateWindow> estimate_;
+  AmountsPanel* amounts_ = nullptr;
+  QLabel* panels_[3] = {};
+  std::map<std::string, QAction*> actions_;
+};
+
+}  // namespace tavrel::app::ui

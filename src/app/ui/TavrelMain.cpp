@@ -1,0 +1,29 @@
+// tavrel: the desktop program.
+#include <QApplication>
+
+#include "app/ProgramDirectory.h"
+#include "app/ui/MainWindow.h"
+#include "app/ui/QtInteraction.h"
+#include "data/DataModule.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationDisplayName(QString::fromUtf8("입찰내역관리(Tavrel)"));
+  auto program_dir = tavrel::app::FindProgramDirectory();
+  tavrel::app::ui::QtInteraction interaction;
+  if (!program_dir.ok()) {
+    interaction.ShowMessage(program_dir.status().message(), "", tavrel::data::Icon::kError);
+    return 1;
+  }
+  tavrel::data::DataModuleTav10 module(*program_dir, interaction);
+  module.project().program_dir = *program_dir;
+  tavrel::app::ui::MainWindow window(module);
+  interaction.SetParent(&window);
+  window.show();
+  QStringList arguments = QApplication::arguments();
+  std::optional<std::filesystem::path> project;
+  if (arguments.size() > 1) project = std::filesystem::path(arguments[1].toStdString());
+  window.showMaximized();
+  window.Start(project);
+  return QApplication::exec();
+}
