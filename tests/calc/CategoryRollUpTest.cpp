@@ -16,6 +16,7 @@
 #include "data/MasterTemplates.h"
 #include "data/WorkingSetPreparation.h"
 #include "support/RecordingInteraction.h"
+#include "support/RecordingProgress.h"
 #include "support/TempDir.h"
 
 namespace tavrel::calc {
@@ -349,27 +350,13 @@ TEST_F(CategoryRollUpTest, FullRollUpCarriesNothingAcrossAMissingLevel) {
       << "a category without direct children keeps its amounts";
 }
 
-class RecordingProgress : public data::ProgressTarget {
- public:
-  void SetLabel(std::string_view text) override { labels.emplace_back(text); }
-  void SetMaximum(int value) override { maximum = value; }
-  void SetPosition(int value) override { position = value; }
-  void Step() override { ++position; }
-  void Show() override {}
-  void Hide() override {}
-
-  std::vector<std::string> labels;
-  int maximum = -1;
-  int position = -1;
-};
-
 TEST_F(CategoryRollUpTest, FullRollUpShowsEachChildAndKeepsViewsQuietUntilTheEnd) {
   Add({Category{"01", 1, {}, "", "토공사"}, Category{"0101", 1, {}, "", "터파기"},
        Category{"0102", 1, {}, "1", "되메우기"}, Category{"02", 1, {}, "", "철근"}});
   std::vector<xbase::DataEvent> events;
   categories().SetOnDataEvent(
       [&](xbase::Table&, xbase::DataEvent event) { events.push_back(event); });
-  RecordingProgress progress;
+  testing::RecordingProgress progress;
 
   ASSERT_TRUE(RollUpCategories(categories(), &progress).ok());
   const std::string prefix = Cp949Text("상위공종 집계중...");

@@ -15,6 +15,7 @@
 #include "data/MasterTemplates.h"
 #include "data/WorkingSetPreparation.h"
 #include "support/RecordingInteraction.h"
+#include "support/RecordingProgress.h"
 #include "support/TempDir.h"
 
 namespace tavrel::calc {
@@ -86,20 +87,6 @@ class WorkingSetFixture : public ::testing::Test {
   data::DataModuleTav10 module_{program_.path(), interaction_};
 };
 
-// A progress target that records what it was told.
-class RecordingProgress : public data::ProgressTarget {
- public:
-  void SetLabel(std::string_view text) override { labels.emplace_back(text); }
-  void SetMaximum(int value) override { maximum = value; }
-  void SetPosition(int value) override { position = value; }
-  void Step() override { ++position; }
-  void Show() override { visible = true; }
-  void Hide() override { visible = false; }
-
-  std::vector<std::string> labels;  // code page 949
-  int maximum = 0;
-  int position = 0;
-  bool visible = false;
-};
+using testing::RecordingProgress;
 
 }  // namespace tavrel::calc

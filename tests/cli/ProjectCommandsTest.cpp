@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/CapturedOutput.h"
+#include "cli/ProgramDirectoryTest.h"
 #include "cli/RecalcCommands.h"
 #include "data/MasterTemplates.h"
 #include "support/TempDir.h"
@@ -25,17 +26,7 @@ namespace fs = std::filesystem;
 using Output = CapturedOutput;
 
 // Each test gets a program directory of its own, as tests run side by side.
-class ProjectCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(data::WriteProgramDirectory(program_.path()).ok());
-    fs::copy_file(fs::path(TAVREL_STAGE_DIR) / "libparcel32.so", program_ / "libparcel32.so");
-    setenv("TAVREL_HOME", program_.path().c_str(), 1);
-  }
-  void TearDown() override { unsetenv("TAVREL_HOME"); }
-
-  testing::TempDir program_;
-};
+using ProjectCommands = ProgramDirectoryTest;
 
 Output RunCommand(const std::function<int(CliInteraction&, std::FILE*, std::FILE*)>& command) {
   return Capture([&](std::FILE* out, std::FILE* err) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cli/CapturedOutput.h"
+#include "cli/ProgramDirectoryTest.h"
 #include "data/MasterTemplates.h"
 #include "support/TempDir.h"
 
@@ -17,15 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecalcCommands : public ::testing::Test {
+class RecalcCommands : public ProgramDirectoryTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(data::WriteProgramDirectory(program_.path()).ok());
-    fs::copy_file(fs::path(TAVREL_STAGE_DIR) / "libparcel32.so", program_ / "libparcel32.so");
-    setenv("TAVREL_HOME", program_.path().c_str(), 1);
+    ProgramDirectoryTest::SetUp();
     fs::copy_file(TAVREL_SAMPLE_ARCHIVE, project_);
   }
-  void TearDown() override { unsetenv("TAVREL_HOME"); }
 
   using Command = int (*)(const std::vector<std::string>&, CliInteraction&, std::FILE*, std::FILE*);
   CapturedOutput Run(Command command, std::vector<std::string> args) {
@@ -41,7 +39,6 @@ class RecalcCommands : public ::testing::Test {
     return output.substr(at, output.find('\n', at) - at);
   }
 
-  testing::TempDir program_;
   testing::TempDir files_;
   fs::path project_ = files_ / "sample.Tav";
 };

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "cli/CapturedOutput.h"
+#include "cli/ProgramDirectoryTest.h"
 #include "data/MasterTemplates.h"
 #include "support/TempDir.h"
 
@@ -17,14 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SentenceCommand : public ::testing::Test {
+class SentenceCommand : public ProgramDirectoryTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(data::WriteProgramDirectory(program_.path()).ok());
-    fs::copy_file(fs::path(TAVREL_STAGE_DIR) / "libparcel32.so", program_ / "libparcel32.so");
-    setenv("TAVREL_HOME", program_.path().c_str(), 1);
-  }
-  void TearDown() override { unsetenv("TAVREL_HOME"); }
 
   CapturedOutput Run(const std::string& utf8_sentence, std::vector<std::string> extra = {}) {
     fs::path file = files_ / "sentence.txt";
@@ -37,7 +32,6 @@ class SentenceCommand : public ::testing::Test {
     });
   }
 
-  testing::TempDir program_;
   testing::TempDir files_;
 };
 
