@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "CountingInteraction.h"
+#include "ReportingInteraction.h"
 #include "EstimateProject.h"
 #include "ScratchDir.h"
 #include "data/DataModule.h"
@@ -23,7 +23,7 @@ class EstimateWorkspace {
 
   data::DataModuleTav10& module() { return module_; }
   const EstimateSummary& summary() const { return summary_; }
-  CountingInteraction& interaction() { return interaction_; }
+  ReportingInteraction& interaction() { return interaction_; }
   const std::filesystem::path& program_dir() const { return program_dir_; }
 
  private:
@@ -32,7 +32,7 @@ class EstimateWorkspace {
 
   ScratchDir scratch_;
   std::filesystem::path program_dir_;
-  CountingInteraction interaction_;
+  ReportingInteraction interaction_;
   data::DataModuleTav10 module_;
   EstimateSummary summary_;
 };

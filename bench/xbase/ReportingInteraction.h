@@ -1,6 +1,6 @@
-// ReportingInteraction: the interaction port of the project benchmarks —
-// nothing should ever be shown while they run, so whatever is shown goes to
-// standard error and is counted, and the benchmark stops with an error.
+// ReportingInteraction: the interaction port of the benchmarks and their
+// tools — nothing should be shown while they run, so whatever is shown goes
+// to standard error and is counted, and questions get their default answer.
 #pragma once
 
 #include <cstdio>
@@ -15,7 +15,7 @@ class ReportingInteraction final : public data::Interaction {
  public:
   void ShowMessage(std::string_view text, std::string_view title, data::Icon) override {
     ++shown_;
-    std::fprintf(stderr, "project_bench: %s: %s\n", Cp949ToUtf8(title).c_str(), Cp949ToUtf8(text).c_str());
+    std::fprintf(stderr, "shown: %s: %s\n", Cp949ToUtf8(title).c_str(), Cp949ToUtf8(text).c_str());
   }
   data::Answer Ask(std::string_view text, std::string_view title, data::Icon icon, data::Buttons,
                    data::Answer default_answer) override {
