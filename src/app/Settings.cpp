@@ -29,6 +29,15 @@ void SaveSettings(const fs::path& program_dir, const data::Options& options) {
   (void)ini.Save(path);
 }
 
+void SaveOptions(const fs::path& program_dir, const data::Options& options) {
+  fs::path path = program_dir / kFormSetFile;
+  IniFile ini = IniFile::Load(path);
+  ini.WriteBool("Configuration", "DangaUpdate", options.danga_update);
+  ini.WriteBool("Configuration", "AutoCalc", options.auto_calc);
+  ini.WriteInteger("Configuration", "EnterKey", options.enter_key);
+  (void)ini.Save(path);
+}
+
 bool RegisterOpenFile(const fs::path& program_dir, std::string_view operation, const std::string& project_path) {
   fs::path path = program_dir / kOpenListFile;
   IniFile ini = IniFile::Load(path);

@@ -20,6 +20,9 @@ inline constexpr const char* kManageFile = "MANAGE.INI";
 void LoadSettings(const std::filesystem::path& program_dir, data::Options& options);
 // Writes ViewGongjong and ViewIlwiDeaga; errors are ignored.
 void SaveSettings(const std::filesystem::path& program_dir, const data::Options& options);
+// Writes DangaUpdate, AutoCalc and EnterKey, as the options dialog stores
+// them; errors are ignored.
+void SaveOptions(const std::filesystem::path& program_dir, const data::Options& options);
 
 // The open-file registry: "Check" adds `project_path` and returns true, or
 // returns false when it is there already (open in another instance);

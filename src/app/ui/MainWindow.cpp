@@ -16,6 +16,9 @@
 
 #include "app/ProjectFiles.h"
 #include "app/Settings.h"
+#include "app/ui/ManagementInfoDialog.h"
+#include "app/ui/OptionsDialog.h"
+#include "views/ui/BatchPriceWindow.h"
 #include "app/ui/QtInteraction.h"
 #include "data/IniFile.h"
 #include "data/WindowLayout.h"
@@ -126,10 +129,13 @@ void MainWindow::CreateActions() {
   Connect("ActionViewDefault", &MainWindow::ViewDefault);
   Connect("ActionViewGongjong", &MainWindow::ViewGongjong);
   Connect("ActionViewIlwiDeaga", &MainWindow::ViewIlwiDeaga);
-  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintC", "ActionPrintD", "ActionPrintE",
-                           "ActionBatchInput", "ActionOption", "ActionInfo"}) {
+  // The print windows come later; their commands say so.
+  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintC", "ActionPrintD", "ActionPrintE"}) {
     Connect(name, &MainWindow::NotYetAvailable);
   }
+  Connect("ActionOption", &MainWindow::Option);
+  Connect("ActionBatchInput", &MainWindow::BatchInput);
+  Connect("ActionInfo", &MainWindow::Info);
   Connect("ActionReCalculation", &MainWindow::ReCalculation);
   Connect("ActionHelp", &MainWindow::Help);
   Connect("ActionAbout", &MainWindow::About);
@@ -333,6 +339,16 @@ void MainWindow::CloseEstimateWindow() {
   amounts_->hide();
 }
 
+data::ProgressTarget* MainWindow::OpenConvertWindow(std::string_view mode) {
+  CloseConvertWindow();
+  convert_ = new ConvertProgressWindow(this);
+  convert_->SetConvertMode(mode);
+  convert_->Show();
+  return convert_;
+}
+
+void MainWindow::CloseConvertWindow() { delete convert_; }
+
 void MainWindow::SetCaption(const std::string& caption) { setWindowTitle(FromCore(caption)); }
 
 void MainWindow::UpdateCommands() {
@@ -398,6 +414,33 @@ void MainWindow::ShowAmounts() {
 void MainWindow::NotYetAvailable() {
   module_.interaction().ShowMessage(data::Cp949Text("이 기능은 아직 사용할 수 없습니다."), data::Cp949Text("확인"),
                                     data::Icon::kInformation);
+}
+
+void MainWindow::BatchInput() {
+  views::ui::BatchPriceWindow window(module_, recalculation_, this);
+  connect(&window, &views::ui::BatchPriceWindow::StatusPanelText, this,
+          [this](int panel, const QString& text) {
+            if (panel >= 0 && panel < 3) panels_[panel]->setText(text);
+          });
+  connect(&window, &views::ui::BatchPriceWindow::PricesApplied, this, [this] {
+    if (estimate_) estimate_->RefreshViews();
+    ShowAmounts();
+  });
+  window.Run();
+}
+
+void MainWindow::Option() {
+  OptionsDialog dialog(module_, this);
+  dialog.exec();
+}
+
+void MainWindow::Info() {
+  ManagementInfoDialog dialog(module_, this);
+  // Cancel leaves the project as it was: the estimate window still works in
+  // the working directory, so nothing of it is removed or forgotten.
+  if (dialog.exec() == QDialog::Accepted && !module_.project().modified) {
+    module_.project().modified = dialog.changed();
+  }
 }
 
 void MainWindow::Help() {

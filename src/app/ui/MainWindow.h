@@ -16,6 +16,7 @@
 
 #include "app/FileCommands.h"
 #include "app/ui/AmountsPanel.h"
+#include "app/ui/ConvertProgressWindow.h"
 #include "calc/EditRules.h"
 #include "calc/Recalculation.h"
 #include "data/DataModule.h"
@@ -54,6 +55,10 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void UpdateCommands() override;
   void RecalculateAll() override;
   void SetChangeHandlers(bool on) override { edit_rules_.SetChangeHandlers(on); }
+  // The progress window of a text import or export, shown without being
+  // modal until CloseConvertWindow frees it.
+  data::ProgressTarget* OpenConvertWindow(std::string_view mode) override;
+  void CloseConvertWindow() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -77,7 +82,10 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void ViewGongjong();
   void ViewIlwiDeaga();
   void NotYetAvailable();
+  void Option();
+  void Info();
   void ReCalculation();
+  void BatchInput();
   void Help();
   void About();
   void HomePage();
@@ -93,6 +101,7 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   FileCommands commands_;
   QMdiArea* mdi_ = nullptr;
   QPointer<views::ui::EstimateWindow> estimate_;
+  QPointer<ConvertProgressWindow> convert_;
   AmountsPanel* amounts_ = nullptr;
   QLabel* panels_[3] = {};
   std::map<std::string, QAction*> actions_;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
+#include <string_view>
 
 #include "calc/Recalculation.h"
 #include "data/DataModule.h"
@@ -16,13 +18,14 @@ class EstimateWindow : public QWidget {
 
  public:
   // objectName "TTav10_00Form". `module` and `recalculation` must outlive
-  // the window.
+  // the window. Panel positions and grid layouts come from TavFormSet.ini.
   EstimateWindow(data::DataModuleTav10& module, calc::Recalculation& recalculation,
                  QWidget* parent = nullptr);
   ~EstimateWindow() override;
 
-  // Opens the working set (the project must be open); false when it could
-  // not be opened (the reason has been shown).
+  // Opens the working set (the project must be open), installs the progress
+  // panel and selects the first category to show; false when the working set
+  // could not be opened (the reason has been shown).
   bool OpenWorkingSet();
 
   // The view commands of the main window.
@@ -33,17 +36,51 @@ class EstimateWindow : public QWidget {
   // Rereads every shown table (after a recalculation or a save).
   void RefreshViews();
 
+  // Selects the tree node whose full code is `code`; false (the selection
+  // stays) when there is none.
+  bool SelectCategory(std::string_view code);
+  // The code of the category whose items the grid shows (code page 949).
+  const std::string& current_category() const { return current_category_; }
+
+  // "전공종" and "다음공종".
+  void SelectPriorCategory();
+  void SelectNextCategory();
+
  signals:
   // The current category changed or its amounts may have.
   void CategoryAmountsChanged();
   // The record count to show in the status bar (panel 0).
   void RecordCountText(const QString& text);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
   struct Parts;
+  void BuildWidgets();
+  QWidget* BuildItemBar();
+  QWidget* BuildLeftPanel();
+  void BuildGrids();
+  void CreateModels();
+  void BuildTree();
+  void SelectInitialCategory();
+  void TreeSelectionChanged();
+  void MoveCategoryRecord();
+  void WriteHeading();
+  void ShowAmounts();
+  void ItemRowChanged(int row);
+  void ShowItemDetails();
+  void MoveAfterEnter();
+  bool HasItems(std::string_view code);
+  void InstallProgress();
+  void RestoreLayouts();
+  void SaveLayouts();
+
   Parts* parts_;
   data::DataModuleTav10& module_;
   calc::Recalculation& recalculation_;
+  std::string current_category_;
 };
 
 }  // namespace tavrel::views::ui

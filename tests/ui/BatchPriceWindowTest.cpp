@@ -1,0 +1,228 @@
+// Tests of the batch unit price window on the sample project, with a
+// recording interaction instead of message boxes.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/ArchiveLibrary.h"
+#include "app/ProjectFiles.h"
+#include "calc/EditRules.h"
+#include "calc/Recalculation.h"
+#include "data/MasterTemplates.h"
+#include "support/RecordingInteraction.h"
+#include "support/TempDir.h"
+#include "views/ui/BatchPriceWindow.h"
+#include "views/ui/BatchProgressPanel.h"
+#include "views/ui/MaterialListModel.h"
+
+namespace fs = std::filesystem;
+using tavrel::views::ui::BatchPriceWindow;
+using tavrel::views::ui::MaterialListModel;
+
+namespace {
+
+// The main window's progress target as the batch window finds it.
+class RecordingProgress : public tavrel::data::ProgressTarget {
+ public:
+  void SetLabel(std::string_view text) override { labels.emplace_back(text); }
+  void SetMaximum(int) override {}
+  void SetPosition(int) override {}
+  void Step() override {}
+  void Show() override {}
+  void Hide() override {}
+  std::vector<std::string> labels;
+};
+
+constexpr const char* kFenceCode = "A0110101001";  // 185 m in category 010101 at 32,500
+
+}  // namespace
+
+class BatchPriceWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // The sample project opened as the estimate window opens it, with the edit
+  // rules the main window installs.
+  struct Program {
+    tavrel::testing::TempDir dir;
+    tavrel::testing::RecordingInteraction interaction;
+    std::unique_ptr<tavrel::data::DataModuleTav10> module;
+    std::unique_ptr<tavrel::calc::Recalculation> recalculation;
+    std::unique_ptr<tavrel::calc::EditRules> edit_rules;
+    RecordingProgress main_progress;
+
+    Program() {
+      if (!tavrel::data::WriteProgramDirectory(dir.path()).ok()) qFatal("no program directory");
+      fs::copy_file(fs::path(TAVREL_STAGE_DIR) / tavrel::app::ArchiveLibrary::kFileName,
+                    dir / tavrel::app::ArchiveLibrary::kFileName);
+      fs::path project = dir / "sample.Tav";
+      fs::copy_file(TAVREL_SAMPLE_ARCHIVE, project);
+      module = std::make_unique<tavrel::data::DataModuleTav10>(dir.path(), interaction);
+      module->project().program_dir = dir.path();
+      recalculation = std::make_unique<tavrel::calc::Recalculation>(*module);
+      edit_rules = std::make_unique<tavrel::calc::EditRules>(*module, *recalculation);
+      if (!tavrel::app::OpenArchiveProject(*module, project) ||
+          !tavrel::app::OpenWorkingSet(*module)) {
+        qFatal("the sample project did not open");
+      }
+      module->SetProgress(&main_progress);
+    }
+    ~Program() {
+      edit_rules.reset();
+      recalculation.reset();
+      module->CloseAll();
+    }
+  };
+
+  static int RowOfCode(const MaterialListModel& model, const char* code) {
+    for (int row = 0; row < model.rowCount(); ++row) {
+      if (model.index(row, MaterialListModel::kCode).data().toString() == QLatin1String(code))
+        return row;
+    }
+    return -1;
+  }
+
+  static double CategoryMaterial(tavrel::data::DataModuleTav10& module, const char* code) {
+    tavrel::xbase::Table& categories = module.Main("EKOG10");
+    if (!categories.SetOrder("CODE").ok()) return -1;
+    tavrel::Result<bool> found = categories.FindKey(code);
+    if (!found.ok() || !*found || categories.GetText("CODE") != code) return -1;
+    return categories.GetFloat("CST");
+  }
+
+  static QLineEdit* OpenPriceEditor(BatchPriceWindow& window, int row) {
+    QModelIndex cell = window.model()->index(row, MaterialListModel::kCst);
+    window.grid()->setCurrentIndex(cell);
+    window.grid()->edit(cell);
+    return window.grid()->findChild<QLineEdit*>(QStringLiteral("PriceEditor"));
+  }
+
+ private slots:
+  void APriceTypedInTheGridIsAppliedToTheBill() {
+    Program program;
+    QVERIFY(program.recalculation
+                ->RecalculateAll());  // the stored amounts of the sample are not summed
+    program.main_progress.labels.clear();
+    BatchPriceWindow window(*program.module, *program.recalculation);
+    QAbstractItemModelTester tester(window.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    window.show();
+    QVERIFY(window.Activate());
+    QVERIFY(program.interaction.shown.empty());  // an empty list is built without asking
+    int row = RowOfCode(*window.model(), kFenceCode);
+    QVERIFY(row >= 0);
+    QCOMPARE(window.model()->index(row, MaterialListModel::kCst).data().toString(),
+             QStringLiteral("32,500"));
+
+    QLineEdit* editor = OpenPriceEditor(window, row);
+    QVERIFY(editor != nullptr);
+    QTest::keyClicks(editor, QStringLiteral("40000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    tavrel::xbase::Table& list = program.module->Main("ELST20");
+    QCOMPARE(list.GetText("CODE"), std::string(kFenceCode));
+    QCOMPARE(list.GetFloat("CST"), 40000.0);
+    QCOMPARE(list.state(), tavrel::xbase::TableState::kBrowse);
+    QVERIFY(program.module->project().modified);
+    QCOMPARE(window.grid()->currentIndex(), window.model()->index(row, MaterialListModel::kLabor));
+    QCOMPARE(CategoryMaterial(*program.module, "010101"), 12312500.0);  // nothing applied yet
+
+    window.Action("ActionNaeyukUpdate")->trigger();
+    QCOMPARE(CategoryMaterial(*program.module, "010101"), 12312500.0 + 185 * 7500.0);
+    QVERIFY(CategoryMaterial(*program.module, "01") >= 17604500.0 + 185 * 7500.0);
+    QVERIFY2(program.interaction.shown.empty(), "every item matches its list row");
+    // The window's own panel showed the work, and the main window has its
+    // target back.
+    QVERIFY(program.main_progress.labels.empty());
+    QCOMPARE(&program.module->progress(),
+             static_cast<tavrel::data::ProgressTarget*>(&program.main_progress));
+    QVERIFY(!window.progress_panel()->isVisible());
+    // The list is where it was.
+    QCOMPARE(window.grid()->currentIndex().row(), row);
+    QCOMPARE(list.GetText("CODE"), std::string(kFenceCode));
+    QCOMPARE(window.model()->index(row, MaterialListModel::kCst).data().toString(),
+             QStringLiteral("40,000"));
+  }
+
+  void OpeningAgainAnsweredNoKeepsThePricesAndRegeneratingRebuilds() {
+    Program program;
+    {
+      BatchPriceWindow first(*program.module, *program.recalculation);
+      QVERIFY(first.Activate());
+      int row = RowOfCode(*first.model(), kFenceCode);
+      QVERIFY(first.model()->setData(first.model()->index(row, MaterialListModel::kCst),
+                                     QStringLiteral("1234.5")));
+      first.grid()->setColumnHidden(MaterialListModel::kRemark,
+                                    true);  // kept with the grid's layout
+      first.grid()->horizontalHeader()->moveSection(MaterialListModel::kCst, 0);
+    }
+    program.interaction.ScriptAnswers({tavrel::data::Answer::kNo});
+    BatchPriceWindow again(*program.module, *program.recalculation);
+    QVERIFY(again.grid()->isColumnHidden(MaterialListModel::kRemark));
+    QCOMPARE(again.grid()->horizontalHeader()->logicalIndex(0), int{MaterialListModel::kCst});
+    QVERIFY(again.Activate());
+    QCOMPARE(program.interaction.Texts().size(), size_t{1});
+    QCOMPARE(QString::fromStdString(program.interaction.Texts()[0]),
+             QString::fromUtf8("현재 집계된 단가와 내역서에 적용된 단가가 틀릴수도 "
+                               "있습니다.\r\r다시 집계 하시겠습니까?"));
+    QVERIFY(program.interaction.shown[0].question);
+    int row = RowOfCode(*again.model(), kFenceCode);
+    QCOMPARE(again.model()->index(row, MaterialListModel::kCst).data().toString(),
+             QStringLiteral("1,234.5"));
+
+    program.module->project().modified = false;
+    again.Action("ActionJajeCreate")->trigger();
+    QCOMPARE(program.interaction.shown.size(), size_t{1});  // no second question
+    QVERIFY(program.module->project().modified);
+    row = RowOfCode(*again.model(), kFenceCode);
+    QCOMPARE(again.model()->index(row, MaterialListModel::kCst).data().toString(),
+             QStringLiteral("32,500"));
+  }
+
+  void ThePriceMaskTakesElevenDigitsAndTwoDecimals() {
+    Program program;
+    BatchPriceWindow window(*program.module, *program.recalculation);
+    window.show();
+    QVERIFY(window.Activate());
+    QLineEdit* editor = OpenPriceEditor(window, 0);
+    QVERIFY(editor != nullptr);
+    editor->clear();
+    QTest::keyClicks(editor, QStringLiteral("123456789012"));
+    QCOMPARE(editor->text(), QStringLiteral("12345678901"));
+    editor->clear();
+    QTest::keyClicks(editor, QStringLiteral("1.234"));
+    QCOMPARE(editor->text(), QStringLiteral("1.23"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(window.model()->index(0, MaterialListModel::kCst).data().toString(),
+             QStringLiteral("1.23"));
+
+    // Nor can a program put such a price through the model.
+    QModelIndex cell = window.model()->index(0, MaterialListModel::kLabor);
+    QVERIFY(!window.model()->setData(cell, QStringLiteral("123456789012")));
+    QVERIFY(!window.model()->setData(cell, QStringLiteral("1.234")));
+    QVERIFY(window.model()->setData(cell, QStringLiteral("12345678901.25")));
+    QCOMPARE(cell.data().toString(), QStringLiteral("12,345,678,901.25"));
+    QVERIFY(!(window.model()->flags(window.model()->index(0, MaterialListModel::kName)) &
+              Qt::ItemIsEditable));
+  }
+
+  void WithoutAnOpenBillTheWindowClosesItself() {
+    tavrel::testing::TempDir dir;
+    tavrel::testing::RecordingInteraction interaction;
+    tavrel::data::DataModuleTav10 module(dir.path(), interaction);
+    tavrel::calc::Recalculation recalculation(module);
+    BatchPriceWindow window(module, recalculation);
+    window.show();
+    QVERIFY(!window.Activate());
+    QVERIFY(!window.isVisible());
+    QVERIFY(interaction.shown.empty());
+  }
+};
+
+QTEST_MAIN(BatchPriceWindowTest)
+#include "BatchPriceWindowTest.moc"

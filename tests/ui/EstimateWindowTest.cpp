@@ -1,0 +1,245 @@
+// Tests of the estimate window on the bundled sample project, driven by the
+// objectNames of its widgets, with a recording interaction instead of message
+// boxes.
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/ArchiveLibrary.h"
+#include "app/ProjectFiles.h"
+#include "app/Settings.h"
+#include "calc/EditRules.h"
+#include "calc/Recalculation.h"
+#include "data/IniFile.h"
+#include "data/MasterTemplates.h"
+#include "support/RecordingInteraction.h"
+#include "support/TempDir.h"
+#include "views/EstimateColumns.h"
+#include "views/ui/EstimateWindow.h"
+
+namespace fs = std::filesystem;
+using tavrel::views::ui::EstimateWindow;
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+// A program directory with the sample project open, the recalculation and the
+// edit rules of the main window, and the estimate window over them.
+struct Program {
+  tavrel::testing::TempDir dir;
+  tavrel::testing::RecordingInteraction interaction;
+  std::unique_ptr<tavrel::data::DataModuleTav10> module;
+  std::unique_ptr<tavrel::calc::Recalculation> recalculation;
+  std::unique_ptr<tavrel::calc::EditRules> rules;
+  std::unique_ptr<EstimateWindow> window;
+
+  Program() {
+    if (!tavrel::data::WriteProgramDirectory(dir.path()).ok()) qFatal("no program directory");
+    fs::copy_file(fs::path(TAVREL_STAGE_DIR) / tavrel::app::ArchiveLibrary::kFileName,
+                  dir / tavrel::app::ArchiveLibrary::kFileName);
+    fs::copy_file(TAVREL_SAMPLE_ARCHIVE, dir / "sample.Tav");
+    module = std::make_unique<tavrel::data::DataModuleTav10>(dir.path(), interaction);
+    module->project().program_dir = dir.path();
+    recalculation = std::make_unique<tavrel::calc::Recalculation>(*module);
+    rules = std::make_unique<tavrel::calc::EditRules>(*module, *recalculation);
+    if (!tavrel::app::OpenArchiveProject(*module, dir / "sample.Tav")) qFatal("sample did not open");
+    Open();
+  }
+  ~Program() { window.reset(); }
+
+  void Open() {
+    window = std::make_unique<EstimateWindow>(*module, *recalculation);
+    if (!window->OpenWorkingSet()) qFatal("working set did not open");
+  }
+
+  QTreeWidget* Tree() const { return window->findChild<QTreeWidget*>("TreeView1"); }
+  QTableView* Items() const { return window->findChild<QTableView*>("wwDBGridEmst10"); }
+  QTableView* Lines() const { return window->findChild<QTableView*>("wwDBGridEcod40"); }
+  QString Label(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
+  void Click(const char* button) const { window->findChild<QToolButton*>(button)->click(); }
+
+  int ItemColumn(const char* field) const {
+    QAbstractItemModel* model = Items()->model();
+    for (int c = 0; c < model->columnCount(); ++c) {
+      if (model->index(0, c).data(Qt::UserRole + 2).toString() == QLatin1String(field)) return c;
+    }
+    return -1;
+  }
+  bool QuantityEditable(int row) const {
+    return Items()->model()->index(row, ItemColumn("QUAN")).flags() & Qt::ItemIsEditable;
+  }
+  std::string Current() const { return window->current_category(); }
+};
+
+}  // namespace
+
+class EstimateWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void TreeHeadingAndGridsFollowTheCategory() {
+    Program program;
+    QTreeWidget* tree = program.Tree();
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->text(0), U("01:건축공사"));
+    QCOMPARE(tree->topLevelItem(1)->text(0), U("02:토목공사"));
+    QTreeWidgetItem* building = tree->topLevelItem(0)->child(0);
+    QCOMPARE(building->text(0), U("01:가설공사"));
+    QCOMPARE(building->child(1)->text(0), U("02:가시설공사"));
+
+    // The first category has children and no items: the window starts on
+    // its first leaf.
+    QCOMPARE(program.Current(), std::string("010101"));
+    QCOMPARE(program.recalculation->current_category(), std::string("010101"));
+    QCOMPARE(tree->currentItem()->text(0), U("01:공통가설공사"));
+    QCOMPARE(program.Label("LabelKongjongName"),
+             U("[ P2026-001 - 행복시 복합민원센터 신축공사 - 건축공사 - 가설공사 - 공통가설공사  ]"));
+    QCOMPARE(program.Items()->model()->rowCount(), 2);
+    QCOMPARE(program.Items()->model()->index(1, 0).data().toString(), U("현장사무소"));
+    QCOMPARE(program.Items()->model()->index(0, program.ItemColumn("SUMAMT")).data().toString(), U("8,380,500"));
+    QCOMPARE(program.Label("LabelNameDisplay"), U("[ 항목명 : 가설울타리 - EGI휀스 H=3.0m - m ]"));
+
+    QAbstractItemModelTester items(program.Items()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester lines(program.Lines()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy counts(program.window.get(), &EstimateWindow::RecordCountText);
+    // A click on the analysis category shows its one item and that item's
+    // analysis lines below.
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1)->child(0));
+    QCOMPARE(program.Current(), std::string("010201"));
+    QCOMPARE(program.module->Main("EKOG10").GetText("CODE"), std::string("010201"));
+    QCOMPARE(program.Items()->model()->rowCount(), 1);
+    QVERIFY(program.Lines()->model()->rowCount() > 0);
+    QVERIFY(!counts.isEmpty());
+    QCOMPARE(counts.last().at(0).toString(), U(" 자료건수:1건"));
+    QCOMPARE(program.Label("LabelKongjongName"),
+             U("[ P2026-001 - 행복시 복합민원센터 신축공사 - 건축공사 - 철근콘크리트공사 - 거푸집공사  ]"));
+    QVERIFY(!program.window->SelectCategory("0103"));
+    QCOMPARE(program.Current(), std::string("010201"));
+  }
+
+  void PriorAndNextCategory() {
+    Program program;
+    struct Case {
+      const char* from;
+      const char* button;
+      const char* to;
+    } const cases[] = {
+        {"0201", "SpeedButtonNext", "0201"},       // the last category stays
+        {"0201", "SpeedButtonPrior", "010202"},    // first child: the last leaf of the previous top level
+        {"010101", "SpeedButtonPrior", "010101"},  // nothing before the first leaf
+        {"010201", "SpeedButtonPrior", "010102"},  // back over the parent
+        {"010102", "SpeedButtonNext", "010201"},   // the next parent resolves to its first leaf
+    };
+    for (const Case& c : cases) {
+      QVERIFY2(program.window->SelectCategory(c.from), c.from);
+      program.Click(c.button);
+      QCOMPARE(program.Current(), std::string(c.to));
+      QCOMPARE(program.module->Main("EKOG10").GetText("CODE"), std::string(c.to));
+    }
+  }
+
+  void QuantityEditingFollowsTheProjectMode() {
+    Program program;  // on 010101: two ordinary items
+    std::string& mode = program.module->project().quan_edit_mode;
+    struct Case {
+      const char* mode;
+      bool ordinary;
+      bool class_two;
+    } const cases[] = {{"#", true, true}, {"%", true, true}, {"$", false, true},
+                       {"^", false, true}, {".", false, false}, {"", false, false}};
+    // The second item becomes a class-2 item.
+    tavrel::xbase::Table& items = program.module->Main("EMST10");
+    QVERIFY(items.SetRecNo(items.RecNo()).ok());
+    QVERIFY(program.Items()->model()->rowCount() == 2);
+    program.Items()->setCurrentIndex(program.Items()->model()->index(1, 0));
+    QVERIFY(items.Edit().ok());
+    QVERIFY(items.SetText("CODE1", "56900011234").ok());
+    QVERIFY(items.Post().ok());
+    for (const Case& c : cases) {
+      mode = c.mode;
+      QCOMPARE(program.QuantityEditable(0), c.ordinary);
+      QCOMPARE(program.QuantityEditable(1), c.class_two);
+      QVERIFY(!(program.Items()->model()->index(0, program.ItemColumn("NAME")).flags() & Qt::ItemIsEditable));
+      QVERIFY(program.Items()->model()->index(0, program.ItemColumn("CST")).flags() & Qt::ItemIsEditable);
+    }
+    // An accepted quantity is posted and its amounts follow.
+    mode = "$";
+    QAbstractItemModel* model = program.Items()->model();
+    QVERIFY(model->setData(model->index(1, program.ItemColumn("QUAN")), QStringLiteral("10")));
+    QCOMPARE(model->index(1, program.ItemColumn("CSTAMT")).data().toString(), U("4,500,000"));
+    QVERIFY(!model->setData(model->index(0, program.ItemColumn("QUAN")), QStringLiteral("10")));
+    QCOMPARE(model->index(0, program.ItemColumn("QUAN")).data().toString(), U("185"));
+  }
+
+  void APriceEditChangesTheCategoryAmounts() {
+    Program program;  // 010101: 185 m at 32,500 and 14 months at 450,000
+    QSignalSpy amounts(program.window.get(), &EstimateWindow::CategoryAmountsChanged);
+    QAbstractItemModel* model = program.Items()->model();
+    program.Items()->setCurrentIndex(model->index(1, program.ItemColumn("CST")));
+    QVERIFY(model->setData(model->index(1, program.ItemColumn("CST")), QStringLiteral("500000")));
+    QCOMPARE(model->index(1, program.ItemColumn("CSTAMT")).data().toString(), U("7,000,000"));
+    // 185 × 32,500 + 14 × 500,000
+    QCOMPARE(program.Label("LabelCst"), U("재료비: 13,012,500"));
+    QVERIFY(!amounts.isEmpty());
+    QCOMPARE(program.module->Main("EKOG10").GetFloat("CST"), 13012500.0);
+    QCOMPARE(program.Items()->currentIndex().row(), 1);
+    QVERIFY(program.module->project().modified);
+  }
+
+  void KeysInTheItemGrid() {
+    Program program;
+    QTableView* grid = program.Items();
+    struct Case {
+      int enter_key;
+      int row;
+      int column;
+    } const cases[] = {{0, 0, 1}, {1, 1, 0}, {2, 0, 0}};
+    for (const Case& c : cases) {
+      program.module->options().enter_key = c.enter_key;
+      grid->setCurrentIndex(grid->model()->index(0, 0));
+      QTest::keyClick(grid, Qt::Key_Return);
+      QCOMPARE(grid->currentIndex().row(), c.row);
+      QCOMPARE(grid->currentIndex().column(), c.column);
+    }
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QVERIFY(program.interaction.shown.empty());
+  }
+
+  void SavingBeneathTheWindowKeepsItsGrids() {
+    Program program;
+    // The save closes and prepares the working set again (exclusively)
+    // while the window stays open.
+    program.module->project().saving = true;
+    QVERIFY(tavrel::app::CloseWorkingSet(*program.module));
+    QVERIFY(tavrel::app::OpenWorkingSet(*program.module));
+    program.module->project().saving = false;
+    QVERIFY(program.interaction.shown.empty());
+    QVERIFY(program.window->SelectCategory("0201"));
+    QCOMPARE(program.Items()->model()->rowCount(), 1);
+    QCOMPARE(program.Items()->model()->index(0, 0).data().toString(), U("굴삭기 터파기"));
+  }
+
+  void LayoutsAreKeptInTheSettingsFile() {
+    Program program;
+    program.Items()->setColumnWidth(0, tavrel::views::ColumnPixels(20));
+    program.window.reset();
+    auto ini = tavrel::data::IniFile::Load(program.dir / tavrel::app::kFormSetFile);
+    QVERIFY(ini.HasKey("Tav10_00Form_PanelLeft", "PanelLeft"));
+    QVERIFY(QString::fromStdString(ini.Read("Tav10_00Form_wwDBGridEmst10_Size", "Columns")).startsWith("NAME\t20\t"));
+    program.Open();
+    QCOMPARE(program.Items()->columnWidth(0), tavrel::views::ColumnPixels(20));
+  }
+};
+
+QTEST_MAIN(EstimateWindowTest)
+#include "EstimateWindowTest.moc"
