@@ -26,8 +26,11 @@
 #include "platform/DiskSpace.h"
 #include "xbase/Cp949.h"
 #include "xbase/PosixFileSystem.h"
+#include "views/ui/CoreText.h"
 
 namespace tavrel::app::ui {
+
+using views::ui::Utf8;
 
 namespace fs = std::filesystem;
 
@@ -36,7 +39,6 @@ namespace {
 constexpr uint64_t kLeastFreeDisk = 20'000'000;
 constexpr int kTreeWidth = 170;
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 bool HasExtension(const fs::path& path, const char* extension) {
   return xbase::EqualsIgnoringAsciiCase(path.extension().string(), extension);

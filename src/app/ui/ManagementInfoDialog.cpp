@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 
 #include "app/ui/QtInteraction.h"
+#include "views/ui/CoreText.h"
 
 namespace tavrel::app::ui {
 
+using views::ui::Utf8;
+
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // Positions of the sections in ManagementInfo::Layout().
 constexpr size_t kCompany = 0;

@@ -10,12 +10,14 @@
 #include <QVBoxLayout>
 
 #include "app/Settings.h"
+#include "views/ui/CoreText.h"
 
 namespace tavrel::app::ui {
 
+using views::ui::Utf8;
+
 namespace {
 
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 QPushButton* AddButton(QHBoxLayout* row, const char* name, const char* caption) {
   auto* button = new QPushButton(Utf8(caption));

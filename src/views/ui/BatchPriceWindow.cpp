@@ -17,6 +17,7 @@
 #include "data/IniFile.h"
 #include "data/WindowLayout.h"
 #include "views/ui/BatchProgressPanel.h"
+#include "views/ui/CoreText.h"
 #include "views/ui/MaterialListDelegate.h"
 #include "views/ui/MaterialListModel.h"
 #include "xbase/Cp949.h"
@@ -27,9 +28,6 @@ namespace {
 
 constexpr const char* kWindowName = "Tav11_00Form";
 constexpr const char* kGridName = "wwDBGridElst20";
-
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
-QString FromCore(std::string_view cp949) { return QString::fromStdString(Cp949ToUtf8(cp949)); }
 
 // Directs the module's progress to a window's own panel for as long as it
 // lives, and gives it back to whichever window had it before.
