@@ -8,25 +8,29 @@
 #include <QInputMethod>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProcess>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/ProjectFiles.h"
 #include "app/Settings.h"
+#include "app/UpdateCheck.h"
 #include "app/ui/ManagementInfoDialog.h"
 #include "app/ui/OptionsDialog.h"
-#include "views/ui/BatchPriceWindow.h"
 #include "app/ui/QtInteraction.h"
+#include "app/ui/UpdateDownload.h"
 #include "data/IniFile.h"
 #include "data/WindowLayout.h"
 #include "platform/Desktop.h"
 #include "platform/DiskSpace.h"
+#include "views/ui/BatchPriceWindow.h"
+#include "views/ui/CoreText.h"
 #include "xbase/Cp949.h"
 #include "xbase/PosixFileSystem.h"
-#include "views/ui/CoreText.h"
 
 namespace tavrel::app::ui {
 
@@ -62,6 +66,11 @@ MainWindow::MainWindow(data::DataModuleTav10& module, QWidget* parent)
   CreateMenus();
   CreateToolBar();
   CreateStatusBar();
+  // Hints in the program's hint font, on the toolbar's hint colour.
+  QToolTip::setFont(QFont(Utf8("굴림체"), 10));
+  QPalette hint_palette = QToolTip::palette();
+  hint_palette.setColor(QPalette::ToolTipBase, QColor(216, 224, 233));
+  QToolTip::setPalette(hint_palette);
   amounts_ = new AmountsPanel(this);
   amounts_->hide();
   LoadSettings(module_.project().program_dir, module_.options());
@@ -165,6 +174,13 @@ void MainWindow::CreateMenus() {
   for (const char* name : {"ActionBatchInput", "ActionReCalculation", "ActionOption"}) {
     tools->addAction(Action(name));
   }
+  // The window menu exists for the MDI area but is not shown.
+  QMenu* windows = menuBar()->addMenu(Utf8("창(&W)"));
+  windows->setObjectName("WindowMenu");
+  windows->addAction(Utf8("&Cascade"), mdi_, &QMdiArea::cascadeSubWindows);
+  windows->addAction(Utf8("&Tile"), mdi_, &QMdiArea::tileSubWindows);
+  windows->addAction(Utf8("&Close All"), mdi_, &QMdiArea::closeAllSubWindows);
+  windows->menuAction()->setVisible(false);
   QMenu* help = menuBar()->addMenu(Utf8("도움말(&H)"));
   help->addAction(Action("ActionHelp"));
   QAction* about = help->addAction(Utf8("Tavrel 정보(&A)"));
@@ -227,7 +243,27 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 // --- Start and end ----------------------------------------------------------------
 
+bool MainWindow::StartUpdate() {
+  const fs::path& program_dir = module_.project().program_dir;
+  std::string folder = UpdateFolder(program_dir);
+  if (folder.empty()) return false;
+  std::optional<fs::path> downloaded = DownloadUpdateInfo(folder);
+  if (!downloaded) return false;  // no connection or no answer: start-up goes on
+  if (!OffersUpdate(LocalVersion(program_dir), RemoteVersion(*downloaded))) return false;
+  data::Answer answer = module_.interaction().Ask(data::Cp949Text("최신프로그램으로 업그레이드 하시겠습니까?"), "",
+                                                  data::Icon::kConfirmation, data::Buttons::kYesNo,
+                                                  data::Answer::kYes);
+  if (answer != data::Answer::kYes) return false;
+  QString downloader = QString::fromStdString((program_dir / "tavdown").string());
+  return QProcess::startDetached(downloader, {QString::fromStdString(folder)},
+                                 QString::fromStdString(program_dir.string()));
+}
+
 void MainWindow::Start(const std::optional<fs::path>& project) {
+  if (StartUpdate()) {
+    close();
+    return;
+  }
   std::optional<uint64_t> free_bytes = platform::FreeDiskBytes(fs::current_path());
   if (free_bytes && *free_bytes < kLeastFreeDisk) {
     module_.interaction().ShowMessage(
@@ -326,6 +362,7 @@ bool MainWindow::OpenEstimateWindow() {
   estimate_ = window;
   connect(window, &views::ui::EstimateWindow::CategoryAmountsChanged, this, &MainWindow::ShowAmounts);
   connect(window, &views::ui::EstimateWindow::RecordCountText, panels_[0], &QLabel::setText);
+  connect(window, &views::ui::EstimateWindow::InputLanguageText, panels_[1], &QLabel::setText);
   window->SetTreeVisible(Action("ActionViewGongjong")->isChecked());
   window->SetAnalysisVisible(Action("ActionViewIlwiDeaga")->isChecked());
   ShowTreeOrAmounts();

@@ -66,6 +66,9 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The update check: true when the downloader was started (the program
+  // then ends to let it replace the files).
+  bool StartUpdate();
   void CreateActions();
   void CreateMenus();
   void CreateToolBar();
