@@ -4,7 +4,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -23,9 +25,11 @@
 #include "support/TempDir.h"
 #include "views/EstimateColumns.h"
 #include "views/ui/EstimateWindow.h"
+#include "views/ui/GroupedHeaderView.h"
 
 namespace fs = std::filesystem;
 using tavrel::views::ui::EstimateWindow;
+using tavrel::views::ui::GroupedHeaderView;
 
 namespace {
 
@@ -78,6 +82,15 @@ struct Program {
   }
   std::string Current() const { return window->current_category(); }
 };
+
+GroupedHeaderView* HeaderOf(QTableView* grid) { return qobject_cast<GroupedHeaderView*>(grid->horizontalHeader()); }
+
+// The band a header draws over `first` and the `count` columns from it.
+QRect SpanOf(const QHeaderView* header, int first, int count) {
+  int last = first + count - 1;
+  int left = header->sectionViewportPosition(first);
+  return {left, 0, header->sectionViewportPosition(last) + header->sectionSize(last) - left, header->height() / 3};
+}
 
 }  // namespace
 
@@ -227,6 +240,105 @@ class EstimateWindowTest : public QObject {
     QVERIFY(program.window->SelectCategory("0201"));
     QCOMPARE(program.Items()->model()->rowCount(), 1);
     QCOMPARE(program.Items()->model()->index(0, 0).data().toString(), U("굴삭기 터파기"));
+  }
+
+  void GroupTitlesSpanTheirColumns() {
+    Program program;
+    program.window->resize(1400, 800);
+    program.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+    GroupedHeaderView* items = HeaderOf(program.Items());
+    GroupedHeaderView* lines = HeaderOf(program.Lines());
+    QVERIFY(items && lines);
+    QVERIFY(items->height() >= 3 * items->fontMetrics().height());
+    int cst = program.ItemColumn("CST");
+    // The column's own title alone; its group is drawn once over the pair.
+    QCOMPARE(program.Items()->model()->headerData(cst, Qt::Horizontal).toString(), U("단  가"));
+    QCOMPARE(items->GroupTitle(cst), U("재   료   비"));
+    QCOMPARE(items->GroupRect(cst), SpanOf(items, cst, 2));
+    QCOMPARE(items->GroupRect(cst + 1), SpanOf(items, cst, 2));
+    QCOMPARE(items->GroupRect(cst + 2), SpanOf(items, cst + 2, 2));
+    QVERIFY(items->GroupRect(program.ItemColumn("NAME")).isEmpty());
+    QVERIFY(items->GroupRect(program.ItemColumn("REMARK")).isEmpty());
+    QCOMPARE(lines->GroupTitle(4), U("재  료  비"));
+    QCOMPARE(lines->GroupRect(5), SpanOf(lines, 4, 2));
+    // A widened column widens its band.
+    program.Items()->setColumnWidth(cst + 1, 300);
+    QCOMPARE(items->GroupRect(cst).width(), program.Items()->columnWidth(cst) + 300);
+
+    // A kept layout that parts a pair draws the group over each part; the
+    // groups survive the settings file.
+    std::vector<tavrel::views::GridColumnSpec> columns = tavrel::views::ItemGridColumns();
+    std::swap(columns[5], columns[12]);  // CSTAMT to the end, REMARK between CST and LABOR
+    program.window.reset();
+    auto ini = tavrel::data::IniFile::Load(program.dir / tavrel::app::kFormSetFile);
+    tavrel::data::SaveGridLayout(ini, "Tav10_00Form", "wwDBGridEmst10", tavrel::views::GridLayoutOf(columns));
+    QVERIFY(ini.Save(program.dir / tavrel::app::kFormSetFile).ok());
+    program.Open();
+    program.window->show();
+    items = HeaderOf(program.Items());
+    QCOMPARE(items->GroupRect(4), SpanOf(items, 4, 1));
+    QVERIFY(items->GroupRect(5).isEmpty());
+    QCOMPARE(items->GroupTitle(12), U("재   료   비"));
+    QCOMPARE(items->GroupRect(12), SpanOf(items, 12, 1));
+  }
+
+  void TreeImagesTellTheFirstNodeAndTheSelection() {
+    Program program;
+    QTreeWidget* tree = program.Tree();
+    QTreeWidgetItem* first = tree->topLevelItem(0);
+    QTreeWidgetItem* other = tree->topLevelItem(1);
+    QTreeWidgetItem* deep = first->child(0)->child(0);
+    auto image = [](QTreeWidgetItem* item, QIcon::Mode mode) { return item->icon(0).pixmap(16, mode).toImage(); };
+    QVERIFY(!image(first, QIcon::Normal).isNull());
+    QVERIFY(image(first, QIcon::Normal) != image(other, QIcon::Normal));
+    QCOMPARE(image(other, QIcon::Normal), image(deep, QIcon::Normal));
+    QCOMPARE(image(first, QIcon::Selected), image(other, QIcon::Selected));
+    QVERIFY(image(other, QIcon::Selected) != image(other, QIcon::Normal));
+  }
+
+  void ItemNameFollowsTheGridAreaButNotLeftOf150() {
+    Program program;
+    program.window->resize(1400, 800);
+    program.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+    QLabel* name = program.window->findChild<QLabel*>("LabelNameDisplay");
+    auto grid_left = [&] { return program.Items()->mapTo(program.window.get(), QPoint(0, 0)).x(); };
+    QSplitter* splitter = program.window->findChild<QSplitter*>("Splitter1");
+    splitter->setSizes({300, 1100});
+    QTRY_COMPARE(name->mapTo(program.window.get(), QPoint(0, 0)).x(), grid_left() + 2);
+    splitter->setSizes({40, 1360});
+    QTRY_COMPARE(name->mapTo(program.window.get(), QPoint(0, 0)).x(), 150);
+    program.window->SetTreeVisible(false);
+    QTRY_COMPARE(grid_left(), 0);
+    QCOMPARE(name->mapTo(program.window.get(), QPoint(0, 0)).x(), 150);
+    QVERIFY(name->width() > 0);
+  }
+
+  void EveryKeyReportsTheInputLanguage() {
+    Program program;
+    program.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+    QSignalSpy languages(program.window.get(), &EstimateWindow::InputLanguageText);
+    QTableView* grid = program.Items();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, program.ItemColumn("CST")));
+    QTest::keyClick(grid, Qt::Key_5);  // opens the cell editor
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    int before = languages.count();
+    QVERIFY(before >= 1);
+    // Keys typed into the editor are seen too.
+    QTest::keyClick(editor, Qt::Key_1);
+    QCOMPARE(languages.count(), before + 1);
+    bool korean = QGuiApplication::inputMethod()->locale().language() == QLocale::Korean;
+    QCOMPARE(languages.last().at(0).toString(), korean ? U("한글") : U("영문"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    // A key outside the window is not its business.
+    int seen = languages.count();
+    QWidget elsewhere;
+    QTest::keyClick(&elsewhere, Qt::Key_A);
+    QCOMPARE(languages.count(), seen);
   }
 
   void LayoutsAreKeptInTheSettingsFile() {

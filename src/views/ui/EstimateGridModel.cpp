@@ -170,10 +170,9 @@ QVariant EstimateGridModel::headerData(int section, Qt::Orientation orientation,
   if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
   const GridColumnSpec& spec = columns_[static_cast<size_t>(section)];
   if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+  if (role == kGroupTitleRole) return spec.group.empty() ? QString() : FromCore(spec.group);
   if (role != Qt::DisplayRole) return {};
-  // Three title lines: the group (or nothing), the title.
-  QString group = spec.group.empty() ? QString() : FromCore(spec.group);
-  return group + QLatin1Char('\n') + FromCore(spec.title) + QLatin1Char('\n');
+  return FromCore(spec.title);
 }
 
 Qt::ItemFlags EstimateGridModel::flags(const QModelIndex& index) const {

@@ -27,6 +27,8 @@ class EstimateGridModel : public QAbstractTableModel {
   static constexpr int kFieldRole = Qt::UserRole + 2;
   // The column's most decimals, -1 for a text field (int).
   static constexpr int kDecimalsRole = Qt::UserRole + 3;
+  // A column's group title, empty for none (QString; header data).
+  static constexpr int kGroupTitleRole = Qt::UserRole + 4;
 
   // Whether `field` of the record `row` may be edited.
   using EditRule = std::function<bool(const xbase::Table& row, const std::string& field)>;

@@ -1,7 +1,8 @@
 #include "views/ui/EstimateWindow.h"
 
+#include <QApplication>
 #include <QEvent>
-#include <QHeaderView>
+#include <QInputMethod>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
@@ -9,6 +10,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "views/ui/EstimateGridModel.h"
 #include "views/ui/EstimateProgressPanel.h"
 #include "views/ui/GridCellPainter.h"
+#include "views/ui/GroupedHeaderView.h"
 
 namespace tavrel::views::ui {
 
@@ -36,6 +39,9 @@ constexpr const char* kAnalysisGrid = "wwDBGridEcod40";
 constexpr int kLeftPanelWidth = 170;
 constexpr int kBottomPanelHeight = 178;
 constexpr int kCategoryCodeWidth = 12;
+// The item name stays clear of the two category buttons however narrow the
+// tree panel gets.
+constexpr int kNameDisplayMinLeft = 150;
 
 QString PanelSection(const char* panel) { return QString::fromLatin1("%1_%2").arg(kWindowName, panel); }
 
@@ -53,6 +59,44 @@ QString RedDetail(const char* caption, std::string_view value, int blanks) {
          QStringLiteral("</font>") + QStringLiteral("&nbsp;").repeated(pad) + QStringLiteral(" ]");
 }
 
+// Sees every key press meant for a widget inside `window` — the grids' cell
+// editors included — before that widget does, and lets it through.
+class KeyPreview : public QObject {
+ public:
+  KeyPreview(QWidget* window, std::function<void()> on_key)
+      : QObject(window), window_(window), on_key_(std::move(on_key)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        window_->isAncestorOf(static_cast<QWidget*>(watched))) {
+      on_key_();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<void()> on_key_;
+};
+
+// Images of the category tree: the first node, every other node, and the
+// selected node (the selected form of both icons).
+struct TreeImages {
+  QIcon first;
+  QIcon other;
+};
+
+TreeImages MakeTreeImages(const QStyle* style) {
+  QPixmap open = style->standardIcon(QStyle::SP_DirOpenIcon).pixmap(16);
+  TreeImages images;
+  images.first.addPixmap(style->standardIcon(QStyle::SP_DriveHDIcon).pixmap(16), QIcon::Normal);
+  images.other.addPixmap(style->standardIcon(QStyle::SP_DirClosedIcon).pixmap(16), QIcon::Normal);
+  for (QIcon* icon : {&images.first, &images.other}) icon->addPixmap(open, QIcon::Selected);
+  return images;
+}
+
 }  // namespace
 
 struct EstimateWindow::Parts {
@@ -63,6 +107,7 @@ struct EstimateWindow::Parts {
   QLabel* supplied = nullptr;
   QLabel* remark = nullptr;
   QLabel* input = nullptr;
+  QWidget* item_bar = nullptr;
   QSplitter* splitter = nullptr;
   QSplitter* grid_splitter = nullptr;
   QWidget* left_panel = nullptr;
@@ -86,6 +131,7 @@ struct EstimateWindow::Parts {
 EstimateWindow::EstimateWindow(data::DataModuleTav10& module, calc::Recalculation& recalculation, QWidget* parent)
     : QWidget(parent), parts_(new Parts), module_(module), recalculation_(recalculation) {
   setObjectName(QStringLiteral("TTav10_00Form"));
+  new KeyPreview(this, [this] { emit InputLanguageText(InputLanguage()); });
   BuildWidgets();
   RestoreLayouts();
   SetTreeVisible(module_.options().view_gongjong);
@@ -123,6 +169,8 @@ void EstimateWindow::BuildWidgets() {
   parts_->splitter->addWidget(parts_->grid_splitter);
   parts_->splitter->setStretchFactor(0, 0);
   parts_->splitter->setStretchFactor(1, 1);
+  // The grid area moves when the tree panel is resized, hidden or shown.
+  parts_->grid_splitter->installEventFilter(this);
   layout->addWidget(parts_->splitter, 1);
 
   parts_->progress = new EstimateProgressPanel(this);
@@ -130,6 +178,8 @@ void EstimateWindow::BuildWidgets() {
 
 QWidget* EstimateWindow::BuildItemBar() {
   auto* bar = new QWidget(this);
+  parts_->item_bar = bar;
+  bar->installEventFilter(this);
   auto* layout = new QHBoxLayout(bar);
   layout->setContentsMargins(2, 0, 2, 0);
   parts_->prior = new QToolButton(bar);
@@ -146,7 +196,7 @@ QWidget* EstimateWindow::BuildItemBar() {
   parts_->input = NamedLabel("LabelInputDivision", bar);
   layout->addWidget(parts_->prior);
   layout->addWidget(parts_->next);
-  layout->addWidget(parts_->name_display);
+  // Placed by hand beside the grid area (PlaceNameDisplay), outside the layout.
   layout->addStretch(1);
   layout->addWidget(parts_->supplied);
   layout->addWidget(parts_->remark);
@@ -182,9 +232,12 @@ QWidget* EstimateWindow::BuildLeftPanel() {
 void EstimateWindow::BuildGrids() {
   auto set_up = [this](QTableView* grid, const char* name) {
     grid->setObjectName(QString::fromLatin1(name));
+    auto* header = new GroupedHeaderView(EstimateGridModel::kGroupTitleRole, grid);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(true);
+    grid->setHorizontalHeader(header);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() * 13 / 10);
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setTabKeyNavigation(true);
     auto* painter = new GridCellPainter(grid);
@@ -273,7 +326,10 @@ void EstimateWindow::InstallProgress() { module_.SetProgress(parts_->progress); 
 
 void EstimateWindow::changeEvent(QEvent* event) {
   // Whichever window the user works in gets the progress reports.
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && parts_->items) InstallProgress();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    if (parts_->items) InstallProgress();
+    emit InputLanguageText(InputLanguage());
+  }
   QWidget::changeEvent(event);
 }
 
@@ -294,11 +350,13 @@ void EstimateWindow::BuildTree() {
 
   parts_->tree->clear();
   parts_->nodes.clear();
+  TreeImages images = MakeTreeImages(parts_->tree->style());
   for (const CategoryNode& node : parts_->categories->nodes()) {
     QTreeWidgetItem* item = node.parent < 0
                                 ? new QTreeWidgetItem(parts_->tree)
                                 : new QTreeWidgetItem(parts_->nodes[static_cast<size_t>(node.parent)]);
     item->setText(0, FromCore(node.text));
+    item->setIcon(0, parts_->nodes.empty() ? images.first : images.other);
     item->setData(0, Qt::UserRole, static_cast<int>(parts_->nodes.size()));
     parts_->nodes.push_back(item);
   }
@@ -426,7 +484,27 @@ void EstimateWindow::MoveAfterEnter() {
   }
 }
 
+QString EstimateWindow::InputLanguage() {
+  bool korean = QGuiApplication::inputMethod()->locale().language() == QLocale::Korean;
+  return Utf8(korean ? "한글" : "영문");
+}
+
+void EstimateWindow::PlaceNameDisplay() {
+  QWidget* bar = parts_->item_bar;
+  if (!bar || !parts_->grid_splitter) return;  // still being built
+  int grid_left = parts_->grid_splitter->mapTo(this, QPoint(0, 0)).x() - bar->mapTo(this, QPoint(0, 0)).x();
+  int left = std::max(kNameDisplayMinLeft, grid_left + 2);
+  // Up to the first right-aligned caption; behind it when there is no room.
+  int right = std::max(left, parts_->supplied->geometry().left() - 4);
+  parts_->name_display->setGeometry(left, 0, right - left, bar->height());
+}
+
 bool EstimateWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parts_->item_bar || watched == parts_->grid_splitter) {
+    QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::LayoutRequest) PlaceNameDisplay();
+    return QWidget::eventFilter(watched, event);
+  }
   if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
     return QWidget::eventFilter(watched, event);
   }

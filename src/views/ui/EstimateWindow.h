@@ -51,6 +51,9 @@ class EstimateWindow : public QWidget {
   void CategoryAmountsChanged();
   // The record count to show in the status bar (panel 0).
   void RecordCountText(const QString& text);
+  // "한글" or "영문", the input language of the keyboard, on every key press
+  // in the window and on its activation (status bar panel 1).
+  void InputLanguageText(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,6 +74,8 @@ class EstimateWindow : public QWidget {
   void ShowAmounts();
   void ItemRowChanged(int row);
   void ShowItemDetails();
+  void PlaceNameDisplay();
+  static QString InputLanguage();
   void MoveAfterEnter();
   bool HasItems(std::string_view code);
   void InstallProgress();
