@@ -18,7 +18,7 @@
 #include "support/RecordingInteraction.h"
 #include "support/TempDir.h"
 #include "views/ui/BatchPriceWindow.h"
-#include "views/ui/BatchProgressPanel.h"
+#include "views/ui/ProgressPanel.h"
 #include "views/ui/MaterialListModel.h"
 
 namespace fs = std::filesystem;

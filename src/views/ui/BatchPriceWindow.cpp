@@ -16,7 +16,7 @@
 #include "app/Settings.h"
 #include "data/IniFile.h"
 #include "data/WindowLayout.h"
-#include "views/ui/BatchProgressPanel.h"
+#include "views/ui/ProgressPanel.h"
 #include "views/ui/CoreText.h"
 #include "views/ui/MaterialListDelegate.h"
 #include "views/ui/MaterialListModel.h"
@@ -74,7 +74,7 @@ BatchPriceWindow::BatchPriceWindow(data::DataModuleTav10& module,
   layout->addWidget(toolbar);
   CreateGrid();
   layout->addWidget(grid_);
-  progress_ = new BatchProgressPanel(this);
+  progress_ = new ProgressPanel(this);
   resize(1100, 640);
   LoadGridLayout();
 }

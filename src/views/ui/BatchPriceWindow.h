@@ -17,7 +17,7 @@ class QTableView;
 
 namespace tavrel::views::ui {
 
-class BatchProgressPanel;
+class ProgressPanel;
 class MaterialListDelegate;
 class MaterialListModel;
 
@@ -44,7 +44,7 @@ class BatchPriceWindow : public QDialog {
   QAction* Action(const char* name) const;
   QTableView* grid() const { return grid_; }
   MaterialListModel* model() const { return model_; }
-  BatchProgressPanel* progress_panel() const { return progress_; }
+  ProgressPanel* progress_panel() const { return progress_; }
 
  signals:
   // Text for panel `panel` of the main window's status bar: 0 the record
@@ -83,7 +83,7 @@ class BatchPriceWindow : public QDialog {
   QTableView* grid_ = nullptr;
   MaterialListModel* model_ = nullptr;
   MaterialListDelegate* delegate_ = nullptr;
-  BatchProgressPanel* progress_ = nullptr;
+  ProgressPanel* progress_ = nullptr;
   std::map<std::string, QAction*> actions_;
   bool activated_ = false;
   bool usable_ = false;

@@ -25,7 +25,7 @@
 #include "views/QuantityEditing.h"
 #include "views/ui/CoreText.h"
 #include "views/ui/EstimateGridModel.h"
-#include "views/ui/EstimateProgressPanel.h"
+#include "views/ui/ProgressPanel.h"
 #include "views/ui/GridCellPainter.h"
 #include "views/ui/GroupedHeaderView.h"
 
@@ -116,7 +116,7 @@ struct EstimateWindow::Parts {
   QTableView* item_grid = nullptr;
   QWidget* bottom_panel = nullptr;
   QTableView* analysis_grid = nullptr;
-  EstimateProgressPanel* progress = nullptr;
+  ProgressPanel* progress = nullptr;
   EstimateGridModel* items = nullptr;
   EstimateGridModel* lines = nullptr;
   std::vector<GridColumnSpec> item_columns = ItemGridColumns();
@@ -173,7 +173,7 @@ void EstimateWindow::BuildWidgets() {
   parts_->grid_splitter->installEventFilter(this);
   layout->addWidget(parts_->splitter, 1);
 
-  parts_->progress = new EstimateProgressPanel(this);
+  parts_->progress = new ProgressPanel(this);
 }
 
 QWidget* EstimateWindow::BuildItemBar() {

@@ -1,5 +1,6 @@
-// BatchProgressPanel: the batch price window's own progress display — a
-// titled panel with a caption and a bar, floated over the window while long
+// ProgressPanel: a window's "<< 계 산 작 업 >>" display, where the long
+// commands report while the window holds the module's progress target — a
+// titled panel with a caption and a bar, floated over the window while the
 // work runs and repainted at once, since nothing else repaints during it.
 #pragma once
 
@@ -12,13 +13,13 @@ class QProgressBar;
 
 namespace tavrel::views::ui {
 
-class BatchProgressPanel final : public QFrame, public data::ProgressTarget {
+class ProgressPanel final : public QFrame, public data::ProgressTarget {
   Q_OBJECT
 
  public:
   // objectName "Panel_Progress", with "Label_ProgressCapion" and
   // "ProgressBar1"; hidden until Show.
-  explicit BatchProgressPanel(QWidget* parent);
+  explicit ProgressPanel(QWidget* parent);
 
   void SetLabel(std::string_view text) override;
   void SetMaximum(int maximum) override;

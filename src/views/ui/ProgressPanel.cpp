@@ -1,4 +1,4 @@
-#include "views/ui/BatchProgressPanel.h"
+#include "views/ui/ProgressPanel.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -9,11 +9,14 @@
 
 namespace tavrel::views::ui {
 
-BatchProgressPanel::BatchProgressPanel(QWidget* parent) : QFrame(parent) {
+ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Panel_Progress"));
   setFrameShape(QFrame::Panel);
   setFrameShadow(QFrame::Raised);
+  // Opaque, so that painting it never paints the grids beneath while the
+  // work moves their tables' second handles.
   setAutoFillBackground(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
   auto* layout = new QVBoxLayout(this);
   auto* title = new QLabel(QString::fromUtf8("<< 계 산 작 업 >>"), this);
   title->setAlignment(Qt::AlignCenter);
@@ -31,24 +34,24 @@ BatchProgressPanel::BatchProgressPanel(QWidget* parent) : QFrame(parent) {
   hide();
 }
 
-void BatchProgressPanel::SetLabel(std::string_view text) {
+void ProgressPanel::SetLabel(std::string_view text) {
   caption_->setText(QString::fromStdString(Cp949ToUtf8(text)));
   caption_->repaint();
 }
 
-void BatchProgressPanel::SetMaximum(int maximum) {
+void ProgressPanel::SetMaximum(int maximum) {
   // A range of 0..0 would turn the bar into a busy indicator.
   bar_->setRange(0, std::max(maximum, 1));
   shown_percent_ = -1;
 }
 
-void BatchProgressPanel::SetPosition(int position) { SetBarValue(position); }
+void ProgressPanel::SetPosition(int position) { SetBarValue(position); }
 
-void BatchProgressPanel::Step() { SetBarValue(bar_->value() + 1); }
+void ProgressPanel::Step() { SetBarValue(bar_->value() + 1); }
 
 // Repaints only when the shown percentage moves: a step per record would
 // otherwise repaint thousands of times for nothing visible.
-void BatchProgressPanel::SetBarValue(int value) {
+void ProgressPanel::SetBarValue(int value) {
   bar_->setValue(std::clamp(value, bar_->minimum(), bar_->maximum()));
   int percent = static_cast<int>(100LL * bar_->value() / std::max(bar_->maximum(), 1));
   if (percent != shown_percent_ && isVisible()) {
@@ -57,7 +60,7 @@ void BatchProgressPanel::SetBarValue(int value) {
   }
 }
 
-void BatchProgressPanel::Show() {
+void ProgressPanel::Show() {
   if (QWidget* window = parentWidget()) {
     adjustSize();
     move((window->width() - width()) / 2, (window->height() - height()) / 2);
@@ -67,7 +70,7 @@ void BatchProgressPanel::Show() {
   repaint();
 }
 
-void BatchProgressPanel::Hide() {
+void ProgressPanel::Hide() {
   hide();
   shown_percent_ = -1;
 }
