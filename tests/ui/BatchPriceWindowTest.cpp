@@ -16,6 +16,7 @@
 #include "calc/Recalculation.h"
 #include "data/MasterTemplates.h"
 #include "support/RecordingInteraction.h"
+#include "SampleProgram.h"
 #include "support/TempDir.h"
 #include "views/ui/BatchPriceWindow.h"
 #include "views/ui/ProgressPanel.h"
@@ -49,22 +50,12 @@ class BatchPriceWindowTest : public QObject {
  private:
   // The sample project opened as the estimate window opens it, with the edit
   // rules the main window installs.
-  struct Program {
-    tavrel::testing::TempDir dir;
-    tavrel::testing::RecordingInteraction interaction;
-    std::unique_ptr<tavrel::data::DataModuleTav10> module;
+  struct Program : tavrel::testing::SampleProgram {
     std::unique_ptr<tavrel::calc::Recalculation> recalculation;
     std::unique_ptr<tavrel::calc::EditRules> edit_rules;
     RecordingProgress main_progress;
 
     Program() {
-      if (!tavrel::data::WriteProgramDirectory(dir.path()).ok()) qFatal("no program directory");
-      fs::copy_file(fs::path(TAVREL_STAGE_DIR) / tavrel::app::ArchiveLibrary::kFileName,
-                    dir / tavrel::app::ArchiveLibrary::kFileName);
-      fs::path project = dir / "sample.Tav";
-      fs::copy_file(TAVREL_SAMPLE_ARCHIVE, project);
-      module = std::make_unique<tavrel::data::DataModuleTav10>(dir.path(), interaction);
-      module->project().program_dir = dir.path();
       recalculation = std::make_unique<tavrel::calc::Recalculation>(*module);
       edit_rules = std::make_unique<tavrel::calc::EditRules>(*module, *recalculation);
       if (!tavrel::app::OpenArchiveProject(*module, project) ||

@@ -22,6 +22,7 @@
 #include "data/IniFile.h"
 #include "data/MasterTemplates.h"
 #include "support/RecordingInteraction.h"
+#include "SampleProgram.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
 
@@ -68,23 +69,7 @@ class DialogsTest : public QObject {
   Q_OBJECT
 
  private:
-  // A program directory with its master data and the sample project.
-  struct Program {
-    tavrel::testing::TempDir dir;
-    tavrel::testing::RecordingInteraction interaction;
-    std::unique_ptr<tavrel::data::DataModuleTav10> module;
-    fs::path project;
-
-    Program() {
-      if (!tavrel::data::WriteProgramDirectory(dir.path()).ok()) qFatal("no program directory");
-      fs::copy_file(fs::path(TAVREL_STAGE_DIR) / tavrel::app::ArchiveLibrary::kFileName,
-                    dir / tavrel::app::ArchiveLibrary::kFileName);
-      project = dir / "sample.Tav";
-      fs::copy_file(TAVREL_SAMPLE_ARCHIVE, project);
-      module = std::make_unique<tavrel::data::DataModuleTav10>(dir.path(), interaction);
-      module->project().program_dir = dir.path();
-    }
-  };
+  using Program = tavrel::testing::SampleProgram;
 
   // A bare program directory and a working directory of its own.
   struct Module {

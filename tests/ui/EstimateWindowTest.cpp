@@ -22,6 +22,7 @@
 #include "data/IniFile.h"
 #include "data/MasterTemplates.h"
 #include "support/RecordingInteraction.h"
+#include "SampleProgram.h"
 #include "support/TempDir.h"
 #include "views/EstimateColumns.h"
 #include "views/ui/EstimateWindow.h"
@@ -37,21 +38,12 @@ QString U(const char* text) { return QString::fromUtf8(text); }
 
 // A program directory with the sample project open, the recalculation and the
 // edit rules of the main window, and the estimate window over them.
-struct Program {
-  tavrel::testing::TempDir dir;
-  tavrel::testing::RecordingInteraction interaction;
-  std::unique_ptr<tavrel::data::DataModuleTav10> module;
+struct Program : tavrel::testing::SampleProgram {
   std::unique_ptr<tavrel::calc::Recalculation> recalculation;
   std::unique_ptr<tavrel::calc::EditRules> rules;
   std::unique_ptr<EstimateWindow> window;
 
   Program() {
-    if (!tavrel::data::WriteProgramDirectory(dir.path()).ok()) qFatal("no program directory");
-    fs::copy_file(fs::path(TAVREL_STAGE_DIR) / tavrel::app::ArchiveLibrary::kFileName,
-                  dir / tavrel::app::ArchiveLibrary::kFileName);
-    fs::copy_file(TAVREL_SAMPLE_ARCHIVE, dir / "sample.Tav");
-    module = std::make_unique<tavrel::data::DataModuleTav10>(dir.path(), interaction);
-    module->project().program_dir = dir.path();
     recalculation = std::make_unique<tavrel::calc::Recalculation>(*module);
     rules = std::make_unique<tavrel::calc::EditRules>(*module, *recalculation);
     if (!tavrel::app::OpenArchiveProject(*module, dir / "sample.Tav")) qFatal("sample did not open");

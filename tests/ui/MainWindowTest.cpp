@@ -11,6 +11,7 @@
 #include "app/ui/MainWindow.h"
 #include "data/MasterTemplates.h"
 #include "support/RecordingInteraction.h"
+#include "SampleProgram.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -20,22 +21,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  struct Program {
-    tavrel::testing::TempDir dir;
-    tavrel::testing::RecordingInteraction interaction;
-    std::unique_ptr<tavrel::data::DataModuleTav10> module;
-    fs::path project;
-
-    Program() {
-      if (!tavrel::data::WriteProgramDirectory(dir.path()).ok()) qFatal("no program directory");
-      fs::copy_file(fs::path(TAVREL_STAGE_DIR) / tavrel::app::ArchiveLibrary::kFileName,
-                    dir / tavrel::app::ArchiveLibrary::kFileName);
-      project = dir / "sample.Tav";
-      fs::copy_file(TAVREL_SAMPLE_ARCHIVE, project);
-      module = std::make_unique<tavrel::data::DataModuleTav10>(dir.path(), interaction);
-      module->project().program_dir = dir.path();
-    }
-  };
+  using Program = tavrel::testing::SampleProgram;
 
   static constexpr const char* kProjectCommands[] = {
       "ActionFileClose",   "ActionFileSave",     "ActionInfo",         "ActionPrintA",     "ActionPrintB",
