@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -363,6 +364,7 @@ bool MainWindow::OpenEstimateWindow() {
   connect(window, &views::ui::EstimateWindow::CategoryAmountsChanged, this, &MainWindow::ShowAmounts);
   connect(window, &views::ui::EstimateWindow::RecordCountText, panels_[0], &QLabel::setText);
   connect(window, &views::ui::EstimateWindow::InputLanguageText, panels_[1], &QLabel::setText);
+  connect(window, &views::ui::EstimateWindow::Activated, panels_[2], &QLabel::clear);
   window->SetTreeVisible(Action("ActionViewGongjong")->isChecked());
   window->SetAnalysisVisible(Action("ActionViewIlwiDeaga")->isChecked());
   ShowTreeOrAmounts();
@@ -495,6 +497,14 @@ void MainWindow::About() {
   box.setObjectName("AboutBox");
   box.setWindowTitle(Utf8("Tavrel 정보"));
   auto* layout = new QVBoxLayout(&box);
+  // The picture leads to the home page.
+  auto* picture = new QToolButton(&box);
+  picture->setObjectName("AboutPicture");
+  picture->setAutoRaise(true);
+  picture->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+  picture->setIconSize(QSize(48, 48));
+  connect(picture, &QToolButton::clicked, this, &MainWindow::HomePage);
+  layout->addWidget(picture, 0, Qt::AlignHCenter);
   layout->addWidget(new QLabel(Utf8("입찰내역관리프로그램"), &box));
   layout->addWidget(new QLabel(Utf8("Tavrel Version 5.0"), &box));
   auto* buttons = new QDialogButtonBox(&box);

@@ -329,6 +329,7 @@ void EstimateWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     if (parts_->items) InstallProgress();
     emit InputLanguageText(InputLanguage());
+    emit Activated();
   }
   QWidget::changeEvent(event);
 }

@@ -54,6 +54,8 @@ class EstimateWindow : public QWidget {
   // "한글" or "영문", the input language of the keyboard, on every key press
   // in the window and on its activation (status bar panel 1).
   void InputLanguageText(const QString& text);
+  // The window became the active one (the hint panel starts empty again).
+  void Activated();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
