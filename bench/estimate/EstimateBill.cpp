@@ -175,7 +175,7 @@ std::vector<Item> PlanItems(size_t count, const EstimateCatalogue& catalogue, Dr
   if (subtotals) items.push_back({"ZZTM", nullptr, Words().subtotal});
   summary.subtotal_items += subtotals ? 2 : 0;
   for (size_t k = 0; k < rates.size(); ++k) {
-    Item item{"PPS" + std::to_string(rates[k]->n), nullptr, data::Cp949Text(rates[k]->name)};
+    Item item{"PPS0000000" + std::to_string(rates[k]->n), nullptr, data::Cp949Text(rates[k]->name)};
     item.base_kind = rates[k]->base_kind;
     item.target = rates[k]->target;
     item.rate = rates[k]->rate;

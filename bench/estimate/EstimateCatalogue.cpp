@@ -184,7 +184,7 @@ Line SourceLine(const PricedEntry& source, LineKind kind, std::string quantity) 
 Line RateLine(const char* utf8_name, int n, int base_kind, int target, double rate) {
   Line line;
   line.kind = LineKind::kPercentage;
-  line.code = "PPS" + std::to_string(n);
+  line.code = "PPS0000000" + std::to_string(n);
   line.name = data::Cp949Text(utf8_name);
   line.quantity = "1";
   line.base_kind = base_kind;
