@@ -6,6 +6,7 @@
 #include "calc/AnalysisUse.h"
 #include "data/CodeLookup.h"
 #include "data/TextRules.h"
+#include "xbase/Blanks.h"
 
 namespace tavrel::calc {
 
@@ -20,12 +21,7 @@ constexpr int kSentenceClass = 5;
 // Percentage rows based on other percentage rows settle in this many walks.
 constexpr int kRateWalks = 8;
 
-std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view text) { return xbase::TrimBlanks(text).empty(); }
 
 // A rate setting read as a whole number, halves to even.
 long WholeSetting(const xbase::Table& row, int field) {
@@ -60,7 +56,7 @@ AnalysisComputation::AnalysisComputation(AnalysisCursors cursors, const data::Ro
 }
 
 Status AnalysisComputation::ComputeAnalysis(std::string_view code) {
-  std::string root(TrimRight(code));
+  std::string root(xbase::TrimTrailingBlanks(code));
   if (computed_.count(root)) return Status::Ok();
   AnalysisUseOptions options;
   options.with_sentences = true;
@@ -71,7 +67,7 @@ Status AnalysisComputation::ComputeAnalysis(std::string_view code) {
   if (!*expanded) return Status::Ok();  // a circular use, already reported
   // From the last use to the first: whatever an entry uses comes before it.
   for (auto use = uses.rbegin(); use != uses.rend(); ++use) {
-    std::string used(TrimRight(use->code));
+    std::string used(xbase::TrimTrailingBlanks(use->code));
     if (computed_.count(used)) continue;
     Status status = ComputeOne(used);
     if (!status.ok()) return status;
@@ -95,12 +91,12 @@ Status AnalysisComputation::ComputeOne(const std::string& code) {
 }
 
 Result<bool> AnalysisComputation::FirstLine(std::string_view code) {
-  return data::FindWholeCode(cursors_.lines, TrimRight(code));
+  return data::FindWholeCode(cursors_.lines, xbase::TrimTrailingBlanks(code));
 }
 
 bool AnalysisComputation::OnLineOf(std::string_view code) const {
   const xbase::Table& lines = cursors_.lines;
-  return !lines.Eof() && lines.RecNo() != 0 && lines.GetTextView(line_code_) == TrimRight(code);
+  return !lines.Eof() && lines.RecNo() != 0 && lines.GetTextView(line_code_) == xbase::TrimTrailingBlanks(code);
 }
 
 Status AnalysisComputation::TransferLinePrices(std::string_view code) {
@@ -224,7 +220,7 @@ Status AnalysisComputation::SumAnalysisLines(std::string_view code) {
     }
     TAVREL_RETURN_IF_ERROR(lines.Next());
   }
-  Result<bool> heading = data::FindWholeCode(cursors_.headings, TrimRight(code));
+  Result<bool> heading = data::FindWholeCode(cursors_.headings, xbase::TrimTrailingBlanks(code));
   if (!heading.ok()) return heading.status();
   if (!*heading) return Status::Ok();
   return WritePrices(cursors_.headings, heading_fields_, total.Truncated());
@@ -232,22 +228,15 @@ Status AnalysisComputation::SumAnalysisLines(std::string_view code) {
 
 Status AnalysisComputation::EvaluateSentenceItem(std::string_view code) {
   xbase::Table& sentences = cursors_.sentences;
-  Result<bool> found = data::FindWholeCode(sentences, TrimRight(code));
+  Result<bool> found = data::FindWholeCode(sentences, xbase::TrimTrailingBlanks(code));
   if (!found.ok()) return found.status();
   if (!*found) return Status::Ok();
   Result<std::string> text = sentences.ReadMemo(sentences.FindField("SANSIK"));
   if (!text.ok()) return text.status();
   if (!interpreter_.ComputeSentence(*text)) return Status::Ok();  // keeps its prices
   const sentence::SentenceTotals& totals = interpreter_.totals();
-  Status status = sentences.Edit();
-  if (status.ok()) status = sentences.SetFloat("CST", static_cast<double>(totals.material));
-  if (status.ok()) status = sentences.SetFloat("LABOR", static_cast<double>(totals.labour));
-  if (status.ok()) status = sentences.SetFloat("EXPEN", static_cast<double>(totals.expense));
-  if (!status.ok()) {
-    sentences.Cancel();
-    return status;
-  }
-  return sentences.Post();
+  static constexpr const char* kFields[3] = {"CST", "LABOR", "EXPEN"};
+  return WriteCostFields(sentences, kFields, {totals.material, totals.labour, totals.expense});
 }
 
 }  // namespace tavrel::calc

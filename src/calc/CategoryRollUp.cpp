@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "calc/PriceSet.h"
+#include "data/CodeLookup.h"
 #include "data/NumberRules.h"
 #include "data/TextRules.h"
 #include "xbase/Blanks.h"
@@ -61,43 +63,13 @@ Status CheckCodeOrder(const Table& table, std::string_view table_name) {
                                  table.Order() + "'");
 }
 
-// The code blank-padded to the width of the CODE field, so that a seek on the
-// tag finds that code and not a longer one beginning with it.
-std::string PaddedCode(const Table& table, std::string_view code) {
-  std::string padded(code);
-  int field = table.FindField("CODE");
-  if (field >= 0 && padded.size() < table.Field(field).length) {
-    padded.resize(table.Field(field).length, ' ');
-  }
-  return padded;
-}
-
-// Set counts and the rate switches are meant as whole numbers; a fraction
-// typed into them rounds to the nearest, halves to the even one.
-Extended WholeNumber(double x) {
-  double floor = std::floor(x);
-  double fraction = x - floor;
-  if (fraction > 0.5) return floor + 1;
-  if (fraction < 0.5) return floor;
-  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
-
 Costs StoredCosts(const Table& table) {
   return {table.GetFloat("CST"), table.GetFloat("LABOR"), table.GetFloat("EXPEN")};
 }
 
-// Writes the three amounts into the current record. A refused value cancels
-// the edit, so that no later move posts a half-written record.
 Status WriteCosts(Table& table, const Costs& costs) {
-  TAVREL_RETURN_IF_ERROR(table.Edit());
-  Status status = table.SetFloat("CST", static_cast<double>(costs.material));
-  if (status.ok()) status = table.SetFloat("LABOR", static_cast<double>(costs.labour));
-  if (status.ok()) status = table.SetFloat("EXPEN", static_cast<double>(costs.expense));
-  if (!status.ok()) {
-    table.Cancel();
-    return status;
-  }
-  return table.Post();
+  static constexpr const char* kFields[3] = {"CST", "LABOR", "EXPEN"};
+  return WriteCostFields(table, kFields, {costs.material, costs.labour, costs.expense});
 }
 
 // The amount of a bill item per cost class: its unit prices times its
@@ -179,15 +151,15 @@ RateItem ReadRateItem(const Table& items, const ItemFields& fields) {
   for (int n = 0; n < kRateFlags; ++n) item.flags[n] = !items.GetTextView(fields.flags[n]).empty();
   item.quantity = fields.Quantity(items);
   item.prices = fields.Prices(items);
-  item.base_kind = WholeNumber(items.GetFloat(fields.base_kind));
-  item.target = WholeNumber(items.GetFloat(fields.target));
+  item.base_kind = data::NearestWhole(items.GetFloat(fields.base_kind));
+  item.target = data::NearestWhole(items.GetFloat(fields.target));
   item.rate = items.GetFloat(fields.rate);
   return item;
 }
 
 // The items whose category is exactly `category`, in item order.
 Result<std::vector<RateItem>> ReadCategoryItems(Table& items, std::string_view category) {
-  auto found = items.Seek(PaddedCode(items, category));
+  auto found = items.Seek(data::WholeCodeKey(items, category));
   if (!found.ok()) return found.status();
   const ItemFields fields = ItemFields::Of(items);
   std::vector<RateItem> rows;
@@ -260,7 +232,7 @@ Status PriceRateItems(Table& items, std::string_view category) {
 // --- Category sums -----------------------------------------------------------------
 
 Status WriteCategory(Table& categories, std::string_view category, const Costs& costs) {
-  auto found = categories.Seek(PaddedCode(categories, category));
+  auto found = categories.Seek(data::WholeCodeKey(categories, category));
   if (!found.ok()) return found.status();
   if (!*found) return Status::Ok();
   return WriteCosts(categories, costs);
@@ -271,7 +243,7 @@ Status SumItems(Table& categories, Table& items, std::string_view category) {
   auto any = items.Seek(category);
   if (!any.ok()) return any.status();
   if (!*any) return Status::Ok();
-  auto own = items.Seek(PaddedCode(items, category));
+  auto own = items.Seek(data::WholeCodeKey(items, category));
   if (!own.ok()) return own.status();
   const ItemFields fields = ItemFields::Of(items);
   Costs running;
@@ -328,7 +300,7 @@ Result<ChildSums> SumChildren(Table& categories, std::string_view parent, size_t
     if (code.size() == child_length) {
       ++result.children;
       progress.Child(categories);
-      Extended sets = WholeNumber(categories.GetFloat("SU"));
+      Extended sets = data::NearestWhole(categories.GetFloat("SU"));
       if (sets == 0 && zero_sets == ZeroSets::kCountOnce) sets = 1;
       if (categories.GetTextView("GUBUN").empty()) {
         result.sums += StoredCosts(categories).Times(sets);
@@ -346,7 +318,7 @@ Result<ChildSums> SumChildren(Table& categories, std::string_view parent, size_t
 Result<bool> RollUpParent(Table& categories, std::string_view parent, size_t child_length,
                           ZeroSets zero_sets, ChildProgress& progress,
                           bool write_without_children) {
-  auto found = categories.Seek(PaddedCode(categories, parent));
+  auto found = categories.Seek(data::WholeCodeKey(categories, parent));
   if (!found.ok() || !*found) return found;
   std::string parent_record = categories.GetBookmark();
   auto children = SumChildren(categories, parent, child_length, zero_sets, progress);

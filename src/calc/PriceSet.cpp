@@ -94,6 +94,19 @@ Status WritePrices(xbase::Table& row, const PriceFields& fields, const PriceSet&
   return row.Post();
 }
 
+Status WriteCostFields(xbase::Table& row, const char* const (&fields)[3], const Extended (&values)[3]) {
+  bool same = row.state() == xbase::TableState::kBrowse;
+  for (int k = 0; k < 3 && same; ++k) same = row.GetFloat(fields[k]) == static_cast<double>(values[k]);
+  if (same) return Status::Ok();
+  Status status = row.Edit();
+  for (int k = 0; k < 3 && status.ok(); ++k) status = row.SetFloat(fields[k], static_cast<double>(values[k]));
+  if (!status.ok()) {
+    row.Cancel();
+    return status;
+  }
+  return row.Post();
+}
+
 PriceSet LineAmounts(const PriceSet& prices, Extended quantity, const data::Rounding& rounding) {
   PriceSet amounts;
   for (int k = 0; k < kPriceColumns; ++k) {

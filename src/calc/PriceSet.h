@@ -36,6 +36,12 @@ PriceSet ReadPrices(const xbase::Table& row, const PriceFields& fields);
 // Writes the fifteen columns into the current row and posts it.
 Status WritePrices(xbase::Table& row, const PriceFields& fields, const PriceSet& prices);
 
+// Writes three values (material, labour, expense) into `fields` of the
+// current row and posts it; a row that holds them already is not written
+// again. A refused value cancels the edit, so no later move posts a
+// half-written row.
+Status WriteCostFields(xbase::Table& row, const char* const (&fields)[3], const data::Extended (&values)[3]);
+
 // A line's amounts for `quantity`: each column's price times the quantity,
 // through the project rounding. Candidates 1..5 whose price is 0 fall back
 // on the lowest price.

@@ -6,11 +6,13 @@
 #include "calc/AnalysisComputation.h"
 #include "calc/AnalysisUse.h"
 #include "calc/CategoryRollUp.h"
+#include "calc/PriceSet.h"
 #include "data/CodeLookup.h"
 #include "data/FileRoutines.h"
 #include "data/TextRules.h"
 #include "data/WorkingSetPreparation.h"
 #include "sentence/TablePriceSource.h"
+#include "xbase/Blanks.h"
 #include "xbase/File.h"
 
 namespace tavrel::calc {
@@ -19,12 +21,7 @@ using data::Extended;
 
 namespace {
 
-std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool IsBlank(std::string_view text) { return xbase::TrimBlanks(text).empty(); }
 
 // Goes to the row with exactly this code; false when there is none or the
 // table cannot be searched.
@@ -41,17 +38,10 @@ void StartProgress(data::ProgressTarget& progress, std::string_view utf8_label, 
   progress.SetPosition(0);
 }
 
-// Sets three prices of the current row and posts it; a row that holds them
-// already is not written again.
+// Sets three prices of the current row and posts it (nothing is written
+// when the row holds them already).
 bool SetPrices(xbase::Table& row, const char* const (&fields)[3], const Extended (&prices)[3]) {
-  bool same = true;
-  for (int k = 0; k < 3; ++k) same = same && row.GetFloat(fields[k]) == static_cast<double>(prices[k]);
-  if (same) return true;
-  Status status = row.Edit();
-  for (int k = 0; k < 3 && status.ok(); ++k) status = row.SetFloat(fields[k], static_cast<double>(prices[k]));
-  if (status.ok()) return row.Post().ok();
-  row.Cancel();
-  return false;
+  return WriteCostFields(row, fields, prices).ok();
 }
 
 constexpr const char* kItemPrices[3] = {"CST", "LABOR", "EXPEN"};
@@ -115,7 +105,7 @@ bool Recalculation::RecalculateAll() {
   for (Status s = categories.First(); s.ok() && !categories.Eof() && categories.RecNo() != 0;
        s = categories.Next()) {
     progress.Step();
-    std::string code(TrimRight(categories.GetTextView("CODE")));
+    std::string code(xbase::TrimTrailingBlanks(categories.GetTextView("CODE")));
     Result<bool> has_items = items.Seek(code);
     // A category whose percentage items cannot be priced is left as it is;
     // the others go on.
@@ -149,7 +139,7 @@ bool Recalculation::ApplyPriceToSameItems(std::string_view code, double material
   if (!EnsureOpen("EMST10", "CODE3")) return false;
   xbase::Table& items = module_.Second("EMST10");
   const Extended prices[3] = {material, labour, expense};
-  std::string item_code(TrimRight(code));
+  std::string item_code(xbase::TrimTrailingBlanks(code));
   bool ok = true;
   bool found = HasCode(items, item_code, "CODE1");
   while (ok && found && !items.Eof() && items.RecNo() != 0 &&
@@ -197,7 +187,7 @@ bool Recalculation::CollectMaterialList(ListCollection when, data::ProgressTarge
 }
 
 void Recalculation::CollectItem(xbase::Table& item, std::set<std::string>& collected) {
-  std::string code(TrimRight(item.GetTextView("CODE1")));
+  std::string code(xbase::TrimTrailingBlanks(item.GetTextView("CODE1")));
   switch (data::ItemCodeClass(code)) {
     case 1:
     case 2:
@@ -229,7 +219,7 @@ void Recalculation::CollectAnalysisResources(const std::string& code, std::set<s
                                             uses, module_.interaction());
   if (!expanded.ok() || !*expanded) return;
   for (const AnalysisUse& use : uses) {
-    std::string used(TrimRight(use.code));
+    std::string used(xbase::TrimTrailingBlanks(use.code));
     int code_class = data::ItemCodeClass(used);
     if (code_class == 4 && HasCode(headings, used)) {
       if (!HasCode(lines, used)) {
@@ -237,7 +227,7 @@ void Recalculation::CollectAnalysisResources(const std::string& code, std::set<s
         continue;
       }
       for (; !lines.Eof() && lines.RecNo() != 0 && lines.GetTextView("CODE") == used;) {
-        int line_class = data::ItemCodeClass(TrimRight(lines.GetTextView("CODE1")));
+        int line_class = data::ItemCodeClass(xbase::TrimTrailingBlanks(lines.GetTextView("CODE1")));
         if (line_class >= 1 && line_class <= 3) AddToMaterialList(lines);
         if (!lines.Next().ok()) break;
       }
@@ -253,7 +243,7 @@ void Recalculation::CollectAnalysisResources(const std::string& code, std::set<s
 void Recalculation::AddToMaterialList(const xbase::Table& source) {
   xbase::Table& list = module_.Main("ELST20");
   bool is_line = source.FindField("CODE1") >= 0;
-  std::string code(TrimRight(source.GetTextView(is_line ? "CODE1" : "CODE")));
+  std::string code(xbase::TrimTrailingBlanks(source.GetTextView(is_line ? "CODE1" : "CODE")));
   const char* const(&price_fields)[3] = source.FindField("CST1") >= 0 ? kBidPrices : kItemPrices;
   Result<bool> found = data::FindWholeCode(list, code);
   if (!found.ok()) return;
@@ -301,7 +291,7 @@ bool Recalculation::ApplyListToSources() {
   StartProgress(progress, "단가 적용중 입니다.", list.PhysicalRecordCount());
   for (Status s = list.First(); s.ok() && list.RecNo() != 0 && !list.Eof(); s = list.Next()) {
     progress.Step();
-    std::string code(TrimRight(list.GetTextView("CODE")));
+    std::string code(xbase::TrimTrailingBlanks(list.GetTextView("CODE")));
     Extended prices[3];
     for (int k = 0; k < 3; ++k) prices[k] = list.GetFloat(kItemPrices[k]);
     Extended whole[3] = {data::Truncate(prices[0]), data::Truncate(prices[1]), data::Truncate(prices[2])};
@@ -330,7 +320,7 @@ bool Recalculation::RecalculateAnalyses() {
   for (Status s = headings.First(); s.ok() && headings.RecNo() != 0 && !headings.Eof(); s = headings.Next()) {
     progress.Step();
     std::string position = headings.GetBookmark();
-    std::string code(TrimRight(headings.GetTextView("CODE")));
+    std::string code(xbase::TrimTrailingBlanks(headings.GetTextView("CODE")));
     // A failing analysis keeps its prices; the pass goes on.
     (void)computation.ComputeAnalysis(code);
     if (!headings.GotoBookmark(position).ok()) break;
@@ -347,7 +337,7 @@ bool Recalculation::ApplyAnalysisPricesToItems() {
   StartProgress(progress, "일위대가->내역적용중입니다.", items.PhysicalRecordCount());
   for (Status s = items.First(); s.ok() && items.RecNo() != 0 && !items.Eof(); s = items.Next()) {
     progress.Step();
-    std::string code(TrimRight(items.GetTextView("CODE1")));
+    std::string code(xbase::TrimTrailingBlanks(items.GetTextView("CODE1")));
     if (code.empty() || !HasCode(headings, code)) continue;
     Extended whole[3];
     for (int k = 0; k < 3; ++k) whole[k] = data::Truncate(headings.GetFloat(kBidPrices[k]));
@@ -364,14 +354,14 @@ bool Recalculation::ApplyListToItems() {
   StartProgress(progress, "자재단가->내역적용중입니다.", items.PhysicalRecordCount());
   for (Status s = items.First(); s.ok() && items.RecNo() != 0 && !items.Eof(); s = items.Next()) {
     progress.Step();
-    std::string code(TrimRight(items.GetTextView("CODE1")));
+    std::string code(xbase::TrimTrailingBlanks(items.GetTextView("CODE1")));
     if (code.empty() || !HasCode(list, code)) continue;
     bool same = true;
     for (const char* field : {"NAME", "STAD", "UNIT"}) {
       same = same && items.GetTextView(field) == list.GetTextView(field);
     }
     if (!same) {
-      std::string question = std::string(TrimRight(items.GetTextView("CODE"))) + "=" + code + "=" +
+      std::string question = std::string(xbase::TrimTrailingBlanks(items.GetTextView("CODE"))) + "=" + code + "=" +
                              std::string(items.GetTextView("NAME")) + "\r\r" +
                              data::Cp949Text("이 틀립니다. 단가를 적용하시겠습니까?");
       data::Answer answer = module_.interaction().Ask(question, "", data::Icon::kError,

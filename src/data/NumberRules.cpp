@@ -71,6 +71,14 @@ Extended RoundAt(int n, char mode, Extended x) {
   return sign * Truncate(std::fabs(x) * b + c) / b;
 }
 
+Extended NearestWhole(Extended x) {
+  Extended floor = std::floor(x);
+  Extended fraction = x - floor;
+  if (fraction > 0.5L) return floor + 1;
+  if (fraction < 0.5L) return floor;
+  return std::fmod(floor, 2.0L) == 0 ? floor : floor + 1;
+}
+
 Extended Amount(std::string_view kind, Extended price, Extended quantity, const Rounding& rounding) {
   if (kind == "1") return Truncate(price * quantity);
   return RoundAt(rounding.digits, rounding.mode, price * quantity);

@@ -29,6 +29,10 @@ Extended Truncate(Extended x);
 // 0.5 for 'R', 0.9 for 'U', 0 otherwise.
 Extended RoundAt(int n, char mode, Extended x);
 
+// `x` rounded to the nearest whole number, halves to the even one: how set
+// counts and rate switches typed with a fraction are read.
+Extended NearestWhole(Extended x);
+
 // Kind "1": Truncate(price × quantity); any other kind: the project rounding
 // of price × quantity.
 Extended Amount(std::string_view kind, Extended price, Extended quantity, const Rounding& rounding);

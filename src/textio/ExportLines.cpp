@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "data/Interaction.h"
 #include "data/NumberRules.h"
 #include "textio/ProcurementCodes.h"
 #include "textio/TextColumns.h"
+#include "xbase/Blanks.h"
 
 namespace tavrel::textio {
 
@@ -45,7 +45,7 @@ char OptionDigit(double value) {
 
 // A text that must not be cut, right-aligned.
 Result<std::string> WholeTextColumn(std::string_view column, std::string_view value, int width) {
-  value = TrimEnd(value);
+  value = xbase::TrimTrailingBlanks(value);
   if (value.size() > static_cast<size_t>(width)) return DoesNotFit(column, value, width);
   return RightAligned(value, width);
 }
@@ -54,7 +54,7 @@ Result<std::string> WholeTextColumn(std::string_view column, std::string_view va
 // no blanks inside (which the reader would squeeze out into another number),
 // not a lone ".".
 std::optional<double> PlainNumber(std::string_view text) {
-  text = TrimBoth(text);
+  text = xbase::TrimBlanks(text);
   if (data::IsNotNumber(text) || text.find(' ') != std::string_view::npos) return std::nullopt;
   std::string copy(text);
   char* end = nullptr;
@@ -69,11 +69,6 @@ Result<std::string> ComponentQuantity(std::string_view quan) {
   std::optional<double> number = PlainNumber(quan);
   if (number) return NumberColumn("QUAN", *number, 10);
   return WholeTextColumn("QUAN", quan, 10);
-}
-
-const std::string& SuppliedMark() {
-  static const std::string mark = data::Cp949Text("관급자재");
-  return mark;
 }
 
 struct LineParts {
@@ -109,7 +104,7 @@ std::string RowTail(const StagedRow& row, const LineParts& parts, bool supplied)
   line += parts.labor;
   line += parts.expen;
   line += LeftAligned(row.remark, 12);
-  line += RightAligned(TrimEnd(row.soksung).substr(0, 2), 2);
+  line += RightAligned(xbase::TrimTrailingBlanks(row.soksung).substr(0, 2), 2);
   line += OptionDigit(row.sonjuk);
   line += OptionDigit(row.sonsave);
   line += parts.jukyull;
@@ -122,13 +117,13 @@ std::string RowTail(const StagedRow& row, const LineParts& parts, bool supplied)
 std::string MainLine(std::string_view code, std::string_view name,
                      std::string_view procurement_name) {
   return LeftAligned(code, 10) + LeftAligned(name, 80) +
-         ProcurementCode(TrimBoth(procurement_name));
+         ProcurementCode(xbase::TrimBlanks(procurement_name));
 }
 
 Result<std::string> CategoryLine(std::string_view code, std::string_view name, double sets) {
   Result<std::string> quantity = NumberColumn("SU", static_cast<double>(data::Truncate(sets)), 4);
   if (!quantity.ok()) return quantity.status();
-  return CategoryCodeColumn(code) + LeftAligned(TrimBoth(name), 30) + *quantity;
+  return CategoryCodeColumn(code) + LeftAligned(xbase::TrimBlanks(name), 30) + *quantity;
 }
 
 Result<std::string> AnalysisLine(const AnalysisHeading& heading) {
@@ -150,7 +145,7 @@ Result<std::string> ItemLine(const StagedRow& row) {
   if (!quan.ok()) return quan.status();
   parts.quan = *quan;
   TAVREL_RETURN_IF_ERROR(FillNumbers(row, parts));
-  bool supplied = TrimEnd(row.jigupjaje) == SuppliedMark();
+  bool supplied = xbase::TrimTrailingBlanks(row.jigupjaje) == AgencySuppliedMark();
   return CategoryCodeColumn(row.code) + LeftAligned(row.code1, 11) + RowTail(row, parts, supplied);
 }
 
@@ -160,7 +155,7 @@ Result<std::string> ComponentLine(const StagedRow& row) {
   if (!quan.ok()) return quan.status();
   parts.quan = *quan;
   TAVREL_RETURN_IF_ERROR(FillNumbers(row, parts));
-  bool supplied = !TrimBoth(row.jigupjaje).empty();
+  bool supplied = !xbase::TrimBlanks(row.jigupjaje).empty();
   return LeftAligned(row.code, 11) + LeftAligned(row.code1, 11) + RowTail(row, parts, supplied);
 }
 

@@ -15,6 +15,7 @@
 #include "data/WorkingSetPreparation.h"
 #include "textio/ProjectCursor.h"
 #include "textio/TextColumns.h"
+#include "xbase/Blanks.h"
 
 namespace tavrel::textio {
 
@@ -34,7 +35,7 @@ constexpr size_t kCollectedGroups = 9;
 bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
-bool IsBlank(std::string_view text) { return TrimBoth(text).empty(); }
+bool IsBlank(std::string_view text) { return xbase::TrimBlanks(text).empty(); }
 
 // Character n is "1" when the row's JUKn holds a mark.
 std::string JukPattern(const xbase::Table& row) {
@@ -49,7 +50,7 @@ std::string JukPattern(const xbase::Table& row) {
 // The n of a percentage row's code "PPS0000000n": characters 10 and 11 read as
 // a number; 0 when they are no number from 1 to 8.
 int PercentageSlot(std::string_view code1) {
-  std::string_view digits = TrimBoth(code1.substr(std::min<size_t>(9, code1.size()), 2));
+  std::string_view digits = xbase::TrimBlanks(code1.substr(std::min<size_t>(9, code1.size()), 2));
   if (digits.empty()) return 0;
   int n = 0;
   for (char c : digits) {
@@ -144,7 +145,7 @@ class Staging {
     if (rate != 0) (void)rows_.SetFloat("JUKYULL", rate / 100);
     if (StartsWith(from.GetTextView("CODE1"), "PPS")) FillPercentageOptions();
     bool supplied = !IsBlank(from.GetTextView(kind_.components ? "GUB1" : "JIGUPJAJE"));
-    if (supplied) (void)rows_.SetText("JIGUPJAJE", data::Cp949Text("관급자재"));
+    if (supplied) (void)rows_.SetText("JIGUPJAJE", AgencySuppliedMark());
   }
 
   // The options are kept as 1..4 and 1..3; any other value leaves them empty.
@@ -160,7 +161,7 @@ class Staging {
   // Rows come in category order, so the patterns seen so far are only those
   // of the current category.
   Status NotePattern(const std::string& pattern) {
-    std::string owner(TrimEnd(source_->GetTextView("CODE")));
+    std::string owner(xbase::TrimTrailingBlanks(source_->GetTextView("CODE")));
     if (owner != pattern_owner_) {
       pattern_owner_ = owner;
       owner_patterns_.clear();
@@ -216,7 +217,7 @@ class Staging {
     int number = 0;
     Status status = patterns_.First();
     while (status.ok() && !patterns_.Eof() && patterns_.RecNo() != 0) {
-      std::string code(TrimEnd(patterns_.GetTextView("CODE")));
+      std::string code(xbase::TrimTrailingBlanks(patterns_.GetTextView("CODE")));
       number = code == owner ? number + 1 : 1;
       owner = code;
       if (number > kMaxGroups) return TooManyGroups(owner);
@@ -235,7 +236,7 @@ class Staging {
     if (!found.ok()) return found.status();
     Status status;
     while (status.ok() && *found && !second_.Eof() && second_.RecNo() != 0 &&
-           TrimEnd(second_.GetTextView("CODE")) == owner) {
+           xbase::TrimTrailingBlanks(second_.GetTextView("CODE")) == owner) {
       status = visit();
       if (status.ok()) status = second_.Next();
     }
@@ -243,7 +244,7 @@ class Staging {
   }
 
   Status GiveGroupNumber() {
-    std::string owner(TrimEnd(patterns_.GetTextView("CODE")));
+    std::string owner(xbase::TrimTrailingBlanks(patterns_.GetTextView("CODE")));
     std::string pattern(patterns_.GetTextView("JUKCODE"));
     std::string group = TwoDigits(static_cast<int>(patterns_.GetInteger("NO")));
     return ForRowsOf(owner, [&]() -> Status {
@@ -272,7 +273,7 @@ class Staging {
     std::string mark = "JUK" + std::to_string(n);
     std::vector<std::string> groups;
     Status status = ForRowsOf(owner, [&]() -> Status {
-      std::string group(TrimEnd(second_.GetTextView("SOKSUNG")));
+      std::string group(xbase::TrimTrailingBlanks(second_.GetTextView("SOKSUNG")));
       if (IsBlank(second_.GetTextView(mark)) || group.empty() ||
           groups.size() >= kCollectedGroups) {
         return Status::Ok();
@@ -291,7 +292,7 @@ class Staging {
   Status WriteGroupCode() {
     int n = PercentageSlot(rows_.GetTextView("CODE1"));
     if (rows_.GetTextView("GUB1") != "T" || n == 0) return Status::Ok();
-    auto groups = BaseGroups(std::string(TrimEnd(rows_.GetTextView("CODE"))), n);
+    auto groups = BaseGroups(std::string(xbase::TrimTrailingBlanks(rows_.GetTextView("CODE"))), n);
     if (!groups.ok()) return groups.status();
     std::string code = GroupCode(*groups);
     if (code.empty()) return Status::Ok();

@@ -5,6 +5,7 @@
 
 #include "data/Interaction.h"
 #include "textio/TextColumns.h"
+#include "xbase/Blanks.h"
 
 namespace tavrel::textio {
 
@@ -26,14 +27,14 @@ const std::array<std::pair<std::string, std::string>, 6>& Table() {
 
 std::string ProcurementCode(std::string_view name) {
   for (const auto& [code, known] : Table()) {
-    if (TrimBoth(name) == known) return code;
+    if (xbase::TrimBlanks(name) == known) return code;
   }
   return "01";
 }
 
 std::string ProcurementName(std::string_view code) {
   for (const auto& [known, name] : Table()) {
-    if (TrimBoth(code) == known) return name;
+    if (xbase::TrimBlanks(code) == known) return name;
   }
   return "";
 }

@@ -6,6 +6,7 @@
 #include "data/WorkingSetPreparation.h"
 #include "textio/TextColumns.h"
 #include "textio/TextLineReader.h"
+#include "xbase/Blanks.h"
 #include "xbase/File.h"
 
 namespace tavrel::textio {
@@ -107,7 +108,7 @@ void StagedRowsImport::ReadLines(const std::filesystem::path& file) {
       continue;
     }
     std::string_view column = textio::Column(line, 1, layout_.code_width);
-    std::string code = layout_.code_width == 12 ? RestoreCategoryCode(column) : std::string(TrimEnd(column));
+    std::string code = layout_.code_width == 12 ? RestoreCategoryCode(column) : std::string(xbase::TrimTrailingBlanks(column));
     seq = (first || code != previous_code) ? 1 : seq + 1;
     first = false;
     previous_code = code;
@@ -121,7 +122,7 @@ void StagedRowsImport::AppendLine(std::string_view line, const std::string& code
   if (!staging.AppendBlank().ok()) return;
   (void)staging.SetText("CODE", code);
   (void)staging.SetInteger("SEQ", seq);
-  std::string_view item_code = TrimEnd(Column(line, 13, 11));
+  std::string_view item_code = xbase::TrimTrailingBlanks(Column(line, 13, 11));
   (void)staging.SetText("CODE1", IsCodeless(item_code) ? GeneratedCode(++generated_codes_) : std::string(item_code));
   (void)staging.SetText("NAME", Column(line, 24, 30));
   (void)staging.SetText("STAD", Column(line, 54, 30));
@@ -135,7 +136,7 @@ void StagedRowsImport::AppendLine(std::string_view line, const std::string& code
   SetOptional(staging, "SONJUK", ReadOption(Column(line, 150, 1)));
   SetOptional(staging, "SONSAVE", ReadOption(Column(line, 151, 1)));
   SetOptional(staging, "JUKYULL", ReadRate(Column(line, 152, 6)));
-  if (Column(line, 158, 1) == "1") (void)staging.SetText("JIGUPJAJE", data::Cp949Text("관급자재"));
+  if (Column(line, 158, 1) == "1") (void)staging.SetText("JIGUPJAJE", AgencySuppliedMark());
 }
 
 void StagedRowsImport::LinkPercentageRows() {
@@ -143,12 +144,12 @@ void StagedRowsImport::LinkPercentageRows() {
   std::string current;
   int counter = 0;
   for (Status s = staging.First(); s.ok() && staging.RecNo() != 0 && !staging.Eof(); s = staging.Next()) {
-    std::string code(TrimEnd(staging.GetTextView("CODE")));
+    std::string code(xbase::TrimTrailingBlanks(staging.GetTextView("CODE")));
     if (code != current) {
       current = code;
       counter = 0;
     }
-    std::string item_code(TrimEnd(staging.GetTextView("CODE1")));
+    std::string item_code(xbase::TrimTrailingBlanks(staging.GetTextView("CODE1")));
     if (item_code.empty() || item_code[0] != 'A' || staging.GetFloat("JUKYULL") == 0) continue;
     int n = ++counter;
     // JUK1 .. JUK8 are all the links a row can carry: a ninth percentage row
@@ -162,7 +163,7 @@ void StagedRowsImport::LinkPercentageRows() {
       // A slot the code is too short for, or a blank one, is unused like "00":
       // an empty group would match every row without a group.
       std::string_view group = at < item_code.size() ? std::string_view(item_code).substr(at, 2) : "";
-      if (group.size() < 2 || group == "00" || TrimBoth(group).empty()) continue;
+      if (group.size() < 2 || group == "00" || xbase::TrimBlanks(group).empty()) continue;
       MarkGroup(code, group, n);
     }
     if (staging.Edit().ok() && staging.SetText("CODE1", "PPS0000000" + std::to_string(n)).ok()) {
@@ -178,8 +179,8 @@ void StagedRowsImport::MarkGroup(const std::string& code, std::string_view group
   Result<bool> found = data::FindWholeCode(rows, code);
   if (!found.ok() || !*found) return;
   std::string field = "JUK" + std::to_string(n);
-  for (; !rows.Eof() && rows.RecNo() != 0 && TrimEnd(rows.GetTextView("CODE")) == code;) {
-    if (TrimEnd(rows.GetTextView("SOKSUNG")) == TrimEnd(group)) {
+  for (; !rows.Eof() && rows.RecNo() != 0 && xbase::TrimTrailingBlanks(rows.GetTextView("CODE")) == code;) {
+    if (xbase::TrimTrailingBlanks(rows.GetTextView("SOKSUNG")) == xbase::TrimTrailingBlanks(group)) {
       if (rows.Edit().ok() && rows.SetText(field, std::to_string(n)).ok()) {
         (void)rows.Post();
       } else {
@@ -233,7 +234,7 @@ void StagedRowsImport::CopyRow(xbase::Table& staging, xbase::Table& target) {
     }
     for (const char* column : {"1", "LOW", "HIGH"}) copy("LABOR", (std::string("LABOR") + column).c_str());
     // Components supplied by the agency are marked in GUB1.
-    if (staging.GetTextView("JIGUPJAJE") == data::Cp949Text("관급자재")) (void)target.SetText("GUB1", "2");
+    if (staging.GetTextView("JIGUPJAJE") == AgencySuppliedMark()) (void)target.SetText("GUB1", "2");
   }
   // No percentage row is its own base.
   std::string_view item_code = staging.GetTextView("CODE1");

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/Interaction.h"
 #include "data/NumberRules.h"
 #include "data/TextRules.h"
+#include "xbase/Blanks.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::textio {
@@ -16,15 +18,9 @@ std::string_view Column(std::string_view line, int first, int width) {
   return line.substr(start, static_cast<size_t>(width));
 }
 
-std::string_view TrimBoth(std::string_view text) {
-  size_t begin = text.find_first_not_of(' ');
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
-}
-
-std::string_view TrimEnd(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+const std::string& AgencySuppliedMark() {
+  static const std::string mark = data::Cp949Text("관급자재");
+  return mark;
 }
 
 std::string RestoreCategoryCode(std::string_view column) {
@@ -52,7 +48,7 @@ std::optional<double> WholeNumber(std::string_view text) {
 
 double ReadAmount(std::string_view column) {
   if (data::IsNotNumber(column)) return 0;
-  return WholeNumber(TrimBoth(column)).value_or(0);
+  return WholeNumber(xbase::TrimBlanks(column)).value_or(0);
 }
 
 std::optional<double> ReadOption(std::string_view column) {
@@ -80,7 +76,7 @@ int ReadCategoryQuantity(std::string_view column) {
 namespace {
 
 std::string_view Fitted(std::string_view value, int width) {
-  value = TrimEnd(value);
+  value = xbase::TrimTrailingBlanks(value);
   return value.substr(0, Cp949SafeLength(value, static_cast<size_t>(width)));
 }
 
@@ -100,7 +96,7 @@ std::string RightAligned(std::string_view value, int width) {
 }
 
 std::string CategoryCodeColumn(std::string_view code) {
-  std::string out(Fitted(TrimBoth(code), 12));
+  std::string out(Fitted(xbase::TrimBlanks(code), 12));
   out.append(12 - out.size(), '0');
   return out;
 }

@@ -13,9 +13,9 @@ namespace tavrel::textio {
 // line is short.
 std::string_view Column(std::string_view line, int first, int width);
 
-// The text without blanks at either end / at its end.
-std::string_view TrimBoth(std::string_view text);
-std::string_view TrimEnd(std::string_view text);
+// "관급자재" (code page 949): the mark of material supplied by the ordering
+// agency, as the tables hold it.
+const std::string& AgencySuppliedMark();
 
 // A category code as the files write it, padded on the right with "0" to 12
 // characters, read back: when its last pair is "00" the code ends before the

@@ -7,6 +7,7 @@
 #include "textio/StagedRowsImport.h"
 #include "textio/TextColumns.h"
 #include "textio/TextLineReader.h"
+#include "xbase/Blanks.h"
 #include "xbase/Cp949.h"
 #include "xbase/File.h"
 
@@ -41,8 +42,8 @@ std::optional<MainLine> ReadMainLine(const fs::path& path) {
   // character is split.
   std::string_view name = Column(line, 11, 80);
   name = name.substr(0, Cp949SafeLength(name, 80));
-  return MainLine{std::string(TrimBoth(Column(line, 1, 10))), std::string(TrimBoth(name)),
-                  std::string(TrimBoth(Column(line, 91, 2)))};
+  return MainLine{std::string(xbase::TrimBlanks(Column(line, 1, 10))), std::string(xbase::TrimBlanks(name)),
+                  std::string(xbase::TrimBlanks(Column(line, 91, 2)))};
 }
 
 bool WriteSettingsRecord(data::DataModuleTav10& module, const MainLine& main) {

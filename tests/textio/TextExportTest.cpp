@@ -20,6 +20,7 @@
 #include "textio/TextColumns.h"
 #include "textio/TextFileWriter.h"
 #include "textio/TextImport.h"
+#include "xbase/Blanks.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::textio {
@@ -41,16 +42,16 @@ RowColumns ReadRow(std::string_view line, int first) {
   RowColumns row;
   int at = first - 1;  // the shift of every later column against UNITPART.TXT
   row.code = first == 13 ? RestoreCategoryCode(Column(line, 1, 12))
-                         : std::string(TrimEnd(Column(line, 1, 11)));
-  row.code1 = TrimEnd(Column(line, at + 1, 11));
-  row.name = TrimEnd(Column(line, at + 12, 30));
-  row.stad = TrimEnd(Column(line, at + 42, 30));
-  row.unit = TrimEnd(Column(line, at + 72, 6));
+                         : std::string(xbase::TrimTrailingBlanks(Column(line, 1, 11)));
+  row.code1 = xbase::TrimTrailingBlanks(Column(line, at + 1, 11));
+  row.name = xbase::TrimTrailingBlanks(Column(line, at + 12, 30));
+  row.stad = xbase::TrimTrailingBlanks(Column(line, at + 42, 30));
+  row.unit = xbase::TrimTrailingBlanks(Column(line, at + 72, 6));
   row.quan = data::RemoveBlanks(Column(line, at + 78, 10));
   row.cst = ReadAmount(Column(line, at + 88, 12));
   row.labor = ReadAmount(Column(line, at + 100, 12));
   row.expen = ReadAmount(Column(line, at + 112, 12));
-  row.remark = TrimEnd(Column(line, at + 124, 12));
+  row.remark = xbase::TrimTrailingBlanks(Column(line, at + 124, 12));
   row.soksung = Column(line, at + 136, 2);
   row.sonjuk = ReadOption(Column(line, at + 138, 1));
   row.sonsave = ReadOption(Column(line, at + 139, 1));
@@ -260,7 +261,7 @@ TEST_F(TextExportTest, WritesRatesOptionsAndMarksOfEachKindOfRow) {
   std::vector<std::string> lines = Lines("MAINPART.TXT");
   ASSERT_EQ(lines.size(), std::size(cases)) << "the ZZTM row is left out";
   for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(TrimEnd(Column(lines[i], 13, 11)), cases[i].code);
+    EXPECT_EQ(xbase::TrimTrailingBlanks(Column(lines[i], 13, 11)), cases[i].code);
     EXPECT_EQ(Column(lines[i], 150, 9), cases[i].columns_150_to_158) << cases[i].code;
   }
 }
@@ -344,17 +345,17 @@ TEST_F(TextExportTest, LinesReadBackToTheirRows) {
 
   std::vector<std::string> main_lines = Lines("MAIN.TXT");
   ASSERT_EQ(main_lines.size(), 1u);
-  EXPECT_EQ(TrimBoth(Column(main_lines[0], 1, 10)), "P1");
-  EXPECT_EQ(TrimBoth(Column(main_lines[0], 11, 80)), Cp949Text("시험 공사"));
+  EXPECT_EQ(xbase::TrimBlanks(Column(main_lines[0], 1, 10)), "P1");
+  EXPECT_EQ(xbase::TrimBlanks(Column(main_lines[0], 11, 80)), Cp949Text("시험 공사"));
   EXPECT_EQ(ProcurementName(Column(main_lines[0], 91, 2)), Cp949Text("토목"));
 
   std::vector<std::string> categories = Lines("GONGJONG.TXT");
   ASSERT_EQ(categories.size(), 2u);
   EXPECT_EQ(RestoreCategoryCode(Column(categories[0], 1, 12)), "01");
-  EXPECT_EQ(TrimEnd(Column(categories[0], 13, 30)), Cp949Text("가설공사"));
+  EXPECT_EQ(xbase::TrimTrailingBlanks(Column(categories[0], 13, 30)), Cp949Text("가설공사"));
   EXPECT_EQ(ReadCategoryQuantity(Column(categories[0], 43, 4)), 1);
   EXPECT_EQ(RestoreCategoryCode(Column(categories[1], 1, 12)), "010203040506");
-  EXPECT_EQ(TrimEnd(Column(categories[1], 13, 30)), Cp949Text("여백 있는 이름"));
+  EXPECT_EQ(xbase::TrimTrailingBlanks(Column(categories[1], 13, 30)), Cp949Text("여백 있는 이름"));
   EXPECT_EQ(ReadCategoryQuantity(Column(categories[1], 43, 4)), 9999);
 
   std::vector<RowColumns> items = Items();
@@ -465,7 +466,7 @@ TEST_F(TextExportTest, WritesAComponentQuantityAsANumberOrElseAsItStands) {
   std::vector<std::string> lines = Lines("UNITPART.TXT");
   ASSERT_EQ(lines.size(), std::size(cases));
   for (size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(TrimBoth(Column(lines[i], 89, 10)), Cp949Text(cases[i].second)) << cases[i].first;
+    EXPECT_EQ(xbase::TrimBlanks(Column(lines[i], 89, 10)), Cp949Text(cases[i].second)) << cases[i].first;
   }
 }
 
