@@ -15,6 +15,14 @@ namespace tavrel::xbase {
 
 enum class LockKind { kNone, kShared, kExclusive };
 
+// A file's leading bytes mapped into memory for reading; unmapped when
+// destroyed. The bytes follow what is written to the file afterwards.
+class MappedBytes {
+ public:
+  virtual ~MappedBytes() = default;
+  virtual std::string_view bytes() const = 0;
+};
+
 // An open file addressed by byte offsets. Not thread-safe; the engine runs on
 // one thread.
 class File {
@@ -27,6 +35,13 @@ class File {
   // Writes all of `data` at `offset`, extending the file when needed.
   virtual Status WriteAt(uint64_t offset, std::string_view data) = 0;
   virtual Result<uint64_t> Size() = 0;
+  // The first `length` bytes (no more than the file holds) mapped for
+  // reading, or null where mapping is not supported or fails: callers then
+  // read with ReadAt. The file must not shrink below `length` while mapped.
+  virtual std::unique_ptr<MappedBytes> MapForReading(uint64_t length) {
+    (void)length;
+    return nullptr;
+  }
   virtual Status Truncate(uint64_t size) = 0;
   virtual Status Sync() = 0;
   // Takes, changes or drops this handle's advisory lock without waiting;

@@ -3,6 +3,11 @@
 // full cache's worth of hits for random reads over a file larger than the
 // cache, and the forgotten page's memory takes the new page, so a long scan
 // reads into memory the process already has instead of faulting fresh pages in.
+// A page that is neither changed nor loaded is read from the file's mapping,
+// which spares a scan the copy out of the operating system's cache; the mapping
+// covers the file as it was when last mapped, and what lies past it (records
+// appended since) goes through the pages. Locks keep other programs from
+// shrinking a file under the mapping; our own truncation maps it again.
 #include "xbase/PageCache.h"
 
 #include <algorithm>
@@ -11,7 +16,28 @@
 namespace tavrel::xbase {
 
 PageCache::PageCache(File* file, uint64_t file_size, size_t max_bytes)
-    : file_(file), size_(file_size), max_pages_(std::max<size_t>(4, max_bytes / kPageSize)) {}
+    : file_(file), size_(file_size), max_pages_(std::max<size_t>(4, max_bytes / kPageSize)) {
+  Remap(file_size, true);
+}
+
+// Growth is mapped again only in large steps: a post flushes each appended
+// record, and a new mapping every time would cost more than the few pages it
+// spares.
+void PageCache::Remap(uint64_t file_size, bool always) {
+  uint64_t mapped = Mapped().size();
+  constexpr uint64_t kMinimumGrowth = 4u << 20;
+  bool grew_enough = file_size >= mapped + std::max<uint64_t>(mapped / 4, kMinimumGrowth);
+  if (!always && file_size >= mapped && !grew_enough) return;
+  mapping_.reset();
+  if (file_size > 0) mapping_ = file_->MapForReading(file_size);
+}
+
+const char* PageCache::LoadedBytes(uint64_t page_number) {
+  if (page_number == last_page_number_) return last_page_->bytes.get();
+  if (pages_.empty()) return nullptr;
+  auto found = pages_.find(page_number);
+  return found == pages_.end() ? nullptr : found->second.bytes.get();
+}
 
 Result<PageCache::Page*> PageCache::Load(uint64_t page_number) {
   if (page_number == last_page_number_) return last_page_;
@@ -21,7 +47,11 @@ Result<PageCache::Page*> PageCache::Load(uint64_t page_number) {
     if (pages_.size() >= max_pages_) page.bytes = EvictOldest();
     if (!page.bytes) page.bytes.reset(new char[kPageSize]);
     uint64_t start = page_number * kPageSize;
-    if (start < size_) {
+    std::string_view mapped = Mapped();
+    if (start < size_ && start + kPageSize <= mapped.size()) {
+      std::memcpy(page.bytes.get(), mapped.data() + start, kPageSize);
+      page.valid = kPageSize;
+    } else if (start < size_) {
       size_t want = static_cast<size_t>(std::min<uint64_t>(kPageSize, size_ - start));
       auto read = file_->ReadAt(start, want, page.bytes.get());
       if (!read.ok()) return read.status();
@@ -63,13 +93,28 @@ std::unique_ptr<char[]> PageCache::EvictOldest() {
 }
 
 Status PageCache::Read(uint64_t offset, size_t length, char* dst) {
+  if (pages_.empty() && offset + length <= Mapped().size()) {
+    std::memcpy(dst, Mapped().data() + offset, length);
+    return Status::Ok();
+  }
   while (length > 0) {
     uint64_t page_number = offset / kPageSize;
     size_t in_page = static_cast<size_t>(offset % kPageSize);
     size_t take = std::min(length, kPageSize - in_page);
-    auto page = Load(page_number);
-    if (!page.ok()) return page.status();
-    std::memcpy(dst, (*page)->bytes.get() + in_page, take);
+    // Asked afresh each time: loading a page may flush, and a flush may map
+    // the file again.
+    std::string_view mapped = Mapped();
+    const char* source = LoadedBytes(page_number);
+    if (source) {
+      source += in_page;
+    } else if (offset + take <= mapped.size()) {
+      source = mapped.data() + offset;
+    } else {
+      auto page = Load(page_number);
+      if (!page.ok()) return page.status();
+      source = (*page)->bytes.get() + in_page;
+    }
+    std::memcpy(dst, source, take);
     dst += take;
     offset += take;
     length -= take;
@@ -122,6 +167,7 @@ Status PageCache::Flush() {
     if (!status.ok()) break;
   }
   dirty_pages_.erase(dirty_pages_.begin(), dirty_pages_.begin() + static_cast<long>(done));
+  if (status.ok() && dirty_pages_.empty()) Remap(size_, false);
   return status;
 }
 
@@ -134,17 +180,20 @@ Status PageCache::DropCleanPages() {
   auto size = file_->Size();
   if (!size.ok()) return size.status();
   size_ = *size;
+  Remap(size_, false);
   return Status::Ok();
 }
 
 Status PageCache::Truncate(uint64_t size) {
   TAVREL_RETURN_IF_ERROR(Flush());
+  mapping_.reset();  // touching mapped bytes past the new end would fault
   TAVREL_RETURN_IF_ERROR(file_->Truncate(size));
   pages_.clear();
   load_order_.clear();
   last_page_number_ = UINT64_MAX;
   last_page_ = nullptr;
   size_ = size;
+  Remap(size_, true);
   return Status::Ok();
 }
 

@@ -1,6 +1,7 @@
 // PageCache: fixed-size pages of one file held in memory, shared by every
 // handle on that file in this process, so a change posted through one handle is
-// what the next fetch through another reads.
+// what the next fetch through another reads. Where the file can be mapped,
+// pages nobody changed are read straight from the mapping.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,6 @@ class PageCache {
 
   uint64_t size() const { return size_; }
   bool HasPendingWrites() const { return !dirty_pages_.empty(); }
-  void SetFile(File* file) { file_ = file; }
 
  private:
   struct Page {
@@ -50,12 +50,18 @@ class PageCache {
   };
 
   Result<Page*> Load(uint64_t page_number);
+  // The loaded page's bytes, or null when the page is not loaded.
+  const char* LoadedBytes(uint64_t page_number);
+  // Maps the file's current size again when it changed enough to matter.
+  void Remap(uint64_t file_size, bool always);
+  std::string_view Mapped() const { return mapping_ ? mapping_->bytes() : std::string_view(); }
   Status FlushPage(uint64_t page_number, Page& page);
   // Forgets the page loaded longest ago and returns its buffer for reuse;
   // null when a flush it needed failed.
   std::unique_ptr<char[]> EvictOldest();
 
   File* file_;
+  std::unique_ptr<MappedBytes> mapping_;
   uint64_t size_;  // logical size: the file plus what is still in the cache
   size_t max_pages_;
   std::unordered_map<uint64_t, Page> pages_;

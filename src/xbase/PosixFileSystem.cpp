@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace tavrel::xbase {
@@ -18,6 +20,22 @@ namespace {
 std::string ErrorText(const std::filesystem::path& path, const char* what, int error) {
   return path.string() + ": " + what + ": " + std::strerror(error);
 }
+
+class PosixMapping final : public MappedBytes {
+ public:
+  PosixMapping(void* address, size_t length) : address_(address), length_(length) {}
+  ~PosixMapping() override { ::munmap(address_, length_); }
+  PosixMapping(const PosixMapping&) = delete;
+  PosixMapping& operator=(const PosixMapping&) = delete;
+
+  std::string_view bytes() const override {
+    return std::string_view(static_cast<const char*>(address_), length_);
+  }
+
+ private:
+  void* address_;
+  size_t length_;
+};
 
 class PosixFile final : public File {
  public:
@@ -59,6 +77,14 @@ class PosixFile final : public File {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Status::IoError(ErrorText(path_, "stat failed", errno));
     return static_cast<uint64_t>(st.st_size);
+  }
+
+  std::unique_ptr<MappedBytes> MapForReading(uint64_t length) override {
+    auto size = Size();
+    if (!size.ok() || length == 0 || length > *size || length > SIZE_MAX) return nullptr;
+    void* address = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd_, 0);
+    if (address == MAP_FAILED) return nullptr;
+    return std::make_unique<PosixMapping>(address, static_cast<size_t>(length));
   }
 
   Status Truncate(uint64_t size) override {

@@ -1,6 +1,8 @@
 // Tests of the page cache when it is full: pages it forgets to make room must
 // never take unwritten changes with them, whether or not the file accepts the
-// writes at that moment.
+// writes at that moment. On disk, pages nobody changed are read through a
+// mapping of the file, which must never show bytes the cache has changed,
+// nor fault when the file shrinks or grows.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "support/FaultyFileSystem.h"
+#include "support/TempDir.h"
 #include "xbase/PageCache.h"
 
 namespace tavrel::xbase {
@@ -66,6 +69,15 @@ const Pattern kPatterns[] = {
        for (uint64_t at = file_size; at < file_size + 3 * kPage; at += 607) writes.push_back({at, 607});
        return writes;
      }},
+    // Enough growth that the flushes forced by evictions map the file anew.
+    {"megabytes of records appended, then records all over rewritten",
+     [](uint64_t file_size) {
+       std::vector<Write> writes;
+       const uint64_t end = file_size + (6u << 20);
+       for (uint64_t at = file_size; at < end; at += 607) writes.push_back({at, 607});
+       for (uint64_t at = 100; at < end; at += 97 * 607) writes.push_back({at, 607});
+       return writes;
+     }},
 };
 
 // Capacities in bytes: the smallest cache (it keeps four pages whatever it is
@@ -89,33 +101,92 @@ std::string ReadBack(PageCache& cache, uint64_t offset, size_t length) {
   return bytes;
 }
 
-TEST(PageCache, ChangesSurviveEvictionAndReadBackBeforeAndAfterTheyReachTheFile) {
-  for (const Pattern& pattern : kPatterns) {
-    for (size_t capacity : kCapacities) {
-      SCOPED_TRACE(std::string(pattern.name) + ", capacity " + std::to_string(capacity));
-      MemoryFileSystem fs;
-      fs.SetBytes(kPath, InitialBytes());
-      auto file = fs.Open(kPath, OpenOptions{});
-      ASSERT_TRUE(file.ok());
-      std::string model = InitialBytes();
-      PageCache cache(file->get(), model.size(), capacity);
-      std::mt19937 random(3);
+std::unique_ptr<File> Opened(Result<std::unique_ptr<File>> opened) {
+  return opened.ok() ? std::move(*opened) : nullptr;
+}
 
-      int serial = 0;
-      for (const Write& write : pattern.writes(model.size())) {
-        ASSERT_TRUE(Apply(cache, model, write, ++serial).ok());
-        // A read elsewhere between writes pushes changed pages out.
-        uint64_t at = random() % (model.size() - 400);
-        ASSERT_EQ(ReadBack(cache, at, 400), model.substr(at, 400)) << "at " << at;
+// Where the file lives: in memory (read page by page) or on disk (mapped).
+struct Storage {
+  const char* name;
+  std::function<std::unique_ptr<File>(const std::string& bytes)> create;
+  std::function<std::string()> contents;
+};
+
+TEST(PageCache, ChangesSurviveEvictionAndReadBackBeforeAndAfterTheyReachTheFile) {
+  MemoryFileSystem memory;
+  testing::TempDir directory;
+  const std::filesystem::path on_disk = directory / "ITEMS.DBF";
+  const Storage storages[] = {
+      {"in memory",
+       [&](const std::string& bytes) {
+         memory.SetBytes(kPath, bytes);
+         return Opened(memory.Open(kPath, OpenOptions{}));
+       },
+       [&] { return memory.Bytes(kPath); }},
+      {"on disk",
+       [&](const std::string& bytes) {
+         testing::WriteFile(on_disk, bytes);
+         return Opened(FileSystem::Default()->Open(on_disk, OpenOptions{}));
+       },
+       [&] { return testing::ReadFile(on_disk); }},
+  };
+  for (const Storage& storage : storages) {
+    for (const Pattern& pattern : kPatterns) {
+      for (size_t capacity : kCapacities) {
+        SCOPED_TRACE(std::string(storage.name) + ", " + pattern.name + ", capacity " +
+                     std::to_string(capacity));
+        std::string model = InitialBytes();
+        std::unique_ptr<File> file = storage.create(model);
+        ASSERT_TRUE(file);
+        PageCache cache(file.get(), model.size(), capacity);
+        std::mt19937 random(3);
+
+        int serial = 0;
+        for (const Write& write : pattern.writes(model.size())) {
+          ASSERT_TRUE(Apply(cache, model, write, ++serial).ok());
+          // A read elsewhere between writes pushes changed pages out.
+          uint64_t at = random() % (model.size() - 400);
+          ASSERT_EQ(ReadBack(cache, at, 400), model.substr(at, 400)) << "at " << at;
+        }
+        EXPECT_EQ(cache.size(), model.size());
+        ASSERT_EQ(ReadBack(cache, 0, model.size()), model) << "every byte, after the evictions";
+        ASSERT_TRUE(cache.Flush().ok());
+        EXPECT_FALSE(cache.HasPendingWrites());
+        EXPECT_EQ(storage.contents(), model) << "the file after the flush";
+        ASSERT_EQ(ReadBack(cache, 0, model.size()), model) << "and the cache still agrees";
       }
-      EXPECT_EQ(cache.size(), model.size());
-      ASSERT_EQ(ReadBack(cache, 0, model.size()), model) << "every byte, after the evictions";
-      ASSERT_TRUE(cache.Flush().ok());
-      EXPECT_FALSE(cache.HasPendingWrites());
-      EXPECT_EQ(fs.Bytes(kPath), model) << "the file after the flush";
-      ASSERT_EQ(ReadBack(cache, 0, model.size()), model) << "and the cache still agrees";
     }
   }
+}
+
+TEST(PageCache, AFileCutShortAndGrownAgainReadsWhatWasWrittenLast) {
+  testing::TempDir directory;
+  const std::filesystem::path path = directory / "ITEMS.DBF";
+  std::string model = InitialBytes();
+  testing::WriteFile(path, model);
+  auto file = FileSystem::Default()->Open(path, OpenOptions{});
+  ASSERT_TRUE(file.ok());
+  PageCache cache(file->get(), model.size());
+  ASSERT_EQ(ReadBack(cache, 0, model.size()), model);
+
+  // Emptied as a table is, then refilled with other bytes beyond the old end.
+  ASSERT_TRUE(cache.Truncate(100).ok());
+  model.resize(100);
+  EXPECT_EQ(ReadBack(cache, 0, 100), model);
+  for (int serial = 1; model.size() < 12 * kPage; ++serial) {
+    ASSERT_TRUE(Apply(cache, model, {model.size(), 607}, serial).ok());
+  }
+  ASSERT_TRUE(cache.Flush().ok());
+  EXPECT_EQ(testing::ReadFile(path), model);
+  ASSERT_EQ(ReadBack(cache, 0, model.size()), model);
+
+  // What another program wrote is read once the clean pages are dropped.
+  ASSERT_TRUE(cache.Truncate(5 * kPage).ok());
+  model.resize(5 * kPage);
+  model.replace(3 * kPage, 4, "XYZW");
+  testing::WriteFile(path, model);
+  ASSERT_TRUE(cache.DropCleanPages().ok());
+  EXPECT_EQ(ReadBack(cache, 0, model.size()), model);
 }
 
 TEST(PageCache, AFlushThatFailsDuringEvictionKeepsTheChangesForTheNextFlush) {
