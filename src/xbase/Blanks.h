@@ -6,7 +6,15 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavrel::xbase {
+
+// How many bytes on either side of a field the padded readers below (and
+// ParseNumericField) may read: a record buffer keeps that much slack.
+inline constexpr size_t kFieldSlack = 16;
 
 // Writers pad fields with blanks, and some with NULs.
 inline bool IsBlank(char c) { return c == ' ' || c == '\0'; }
@@ -54,6 +62,39 @@ inline std::string_view TrimLeadingBlanks(std::string_view text) {
   }
   while (begin < text.size() && IsBlank(text[begin])) ++begin;
   return text.substr(begin);
+}
+
+namespace blanks_internal {
+
+// Bit i tells whether the byte at p[i] (of sixteen) is neither a blank nor a NUL.
+inline uint32_t NonBlankBits16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i blanks = _mm_set1_epi8(0x20);
+  __m128i bytes = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), blanks);
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, blanks))) & 0xFFFF;
+#else
+  uint32_t bits = 0;
+  for (int i = 0; i < 16; ++i) bits |= static_cast<uint32_t>(!IsBlank(p[i])) << i;
+  return bits;
+#endif
+}
+
+}  // namespace blanks_internal
+
+// The length of a stored text field without its trailing blanks, for a field
+// with kFieldSlack readable bytes on either side. A scan reads mostly short
+// fields, where a loop whose length follows the data is mispredicted often: up
+// to thirty-two bytes this reads the sixteen or thirty-two bytes that end with
+// the field and finds its last non-blank byte among them, whatever the text.
+inline size_t TrimmedFieldLength(const char* field, size_t width) {
+  using blanks_internal::NonBlankBits16;
+  if (width > 32) return TrimTrailingBlanks(std::string_view(field, width)).size();
+  const char* end = field + width;
+  // Bit i stands for end[i - 32]; the bits of bytes before the field are dropped.
+  uint32_t bits = NonBlankBits16(end - 16) << 16;
+  if (width > 16) bits |= NonBlankBits16(end - 32);
+  bits &= ~uint32_t{0} << (32 - width);
+  return bits == 0 ? 0 : width - static_cast<size_t>(std::countl_zero(bits));
 }
 
 inline std::string_view TrimBlanks(std::string_view text) {

@@ -2,6 +2,7 @@
 // standard library's correctly rounded conversions as the fallback.
 #include "xbase/NumericText.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -174,6 +175,99 @@ double ParseNumericText(std::string_view text) {
   // Both operands are exact, so one division is correctly rounded.
   double value = static_cast<double>(mantissa);
   if (fraction_digits > 0) value /= kPowersOfTen[fraction_digits];
+  return negative ? -value : value;
+}
+
+namespace {
+
+inline uint64_t LoadWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// A nonzero high nibble for each byte that is not a digit. Unlike TakeDigits'
+// test, no carry crosses a byte: the bytes ahead of a field, which may be
+// anything, cannot disturb the ones in it.
+inline uint64_t NonDigitBytes(uint64_t word) {
+  constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+  constexpr uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0F;
+  constexpr uint64_t kThrees = 0x3030303030303030;
+  return ((word & kHighNibbles) ^ kThrees) |
+         (((word & kLowNibbles) + 0x0606060606060606) & kHighNibbles);
+}
+
+// The last `count` (0..8) bytes of a little-endian word.
+inline uint64_t LastBytes(size_t count) {
+  return count == 0 ? 0 : ~uint64_t{0} << (8 * (8 - count));
+}
+
+// How many bytes at the end of a little-endian word are digits.
+inline size_t TrailingDigits(uint64_t word) {
+  return static_cast<size_t>(std::countl_zero(NonDigitBytes(word))) / 8;
+}
+
+// The value of the last `count` bytes of `word`, which are digits.
+inline uint64_t LastDigitsValue(uint64_t word, size_t count) {
+  return EightDigitsValue(word & 0x0F0F0F0F0F0F0F0F & LastBytes(count));
+}
+
+}  // namespace
+
+// The field is taken as [blanks] [-] digits [. digits] with the point where
+// the declared decimals put it and nothing after the last digit; up to sixteen
+// integer digits are found in the two words before the point, with no loop.
+// Anything else — blank fields, other layouts, long or huge numbers, the '*'
+// of an overflow — goes to ParseNumericText.
+double ParseNumericField(const char* field, size_t width, int decimals) {
+  auto general = [&] { return ParseNumericText(std::string_view(field, width)); };
+  if constexpr (std::endian::native != std::endian::little) return general();
+  const size_t places = static_cast<size_t>(decimals);
+  if (decimals < 0 || places > 8 || width < places + (places > 0 ? 2 : 1)) return general();
+  const size_t point = places > 0 ? width - places - 1 : width;  // where the integer digits end
+  if (point > 16 || (places > 0 && field[point] != '.')) return general();
+
+  uint64_t fraction = 0;
+  if (places > 0) {
+    uint64_t word = LoadWord(field + width - 8);
+    if ((NonDigitBytes(word) & LastBytes(places)) != 0) return general();
+    fraction = LastDigitsValue(word, places);
+  }
+
+  // The integer digits: the run of digits that ends at the point, no longer
+  // than the field. Before it only blanks, and at most a minus sign next to it.
+  const uint64_t low = LoadWord(field + point - 8);
+  const uint64_t high = LoadWord(field + point - 16);
+  size_t run = TrailingDigits(low);
+  if (run == 8) run += TrailingDigits(high);
+  run = std::min(run, point);
+  if (run == 0 || run + places > 19) return general();
+  const size_t ahead = point - run;  // the field's bytes before the digits
+  bool negative = false;
+  if (ahead > 0) {
+    negative = field[ahead - 1] == '-';
+    const size_t blanks = ahead - (negative ? 1 : 0);
+    // The blanks' bytes within the two words: the last ones of `high` and of
+    // `low` that lie in the field and before the sign.
+    const size_t blanks_end = 16 - (point - blanks);  // position after the blanks in high:low
+    const size_t blanks_begin = blanks_end - blanks;
+    auto span_in = [](size_t begin, size_t end, size_t word_begin) {
+      size_t b = std::clamp(begin, word_begin, word_begin + 8) - word_begin;
+      size_t e = std::clamp(end, word_begin, word_begin + 8) - word_begin;
+      return LastBytes(8 - b) & ~LastBytes(8 - e);
+    };
+    using blanks_internal::NonBlankBytes;
+    if ((NonBlankBytes(field + point - 16) & span_in(blanks_begin, blanks_end, 0)) != 0 ||
+        (NonBlankBytes(field + point - 8) & span_in(blanks_begin, blanks_end, 8)) != 0) {
+      return general();
+    }
+  }
+  const uint64_t integer = LastDigitsValue(high, run > 8 ? run - 8 : 0) * 100000000 +
+                           LastDigitsValue(low, std::min<size_t>(run, 8));
+  const uint64_t mantissa = integer * kIntegerPowersOfTen[places] + fraction;
+  if (mantissa > kMaxExactMantissa) return general();
+  // Both operands are exact, so one division is correctly rounded.
+  const double value = static_cast<double>(mantissa) / kPowersOfTen[places];
   return negative ? -value : value;
 }
 

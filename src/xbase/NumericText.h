@@ -15,6 +15,13 @@ namespace tavrel::xbase {
 // after the number is ignored; text with no number at all reads as 0.
 double ParseNumericText(std::string_view text);
 
+// ParseNumericText for the stored bytes of an N or F field of `width` bytes
+// declared with `decimals` places, in a buffer with kFieldSlack readable bytes
+// on either side of the field (a record buffer). The same value, found faster
+// for the form every writer we know stores: right-aligned, the point in its
+// place.
+double ParseNumericField(const char* field, size_t width, int decimals);
+
 // Tells whether `text` holds a well-formed number (blanks around it allowed).
 // A blank text is not a number.
 bool IsNumericText(std::string_view text);

@@ -76,6 +76,18 @@ Status Table::Open(const std::filesystem::path& path, ShareMode mode) {
   file_ = std::move(*file);
   fields_ = file_->header().fields;
   stored_field_count_ = static_cast<int>(fields_.size());
+  readers_.clear();
+  for (const FieldInfo& field : fields_) {
+    FieldReader reader;
+    reader.kind = field.kind == FieldKind::kText ? FieldReader::kText
+                  : field.kind == FieldKind::kNumber || field.kind == FieldKind::kInteger
+                      ? FieldReader::kNumber
+                      : FieldReader::kOther;
+    reader.decimals = field.decimals;
+    reader.offset = field.offset;
+    reader.length = field.length;
+    readers_.push_back(reader);
+  }
   for (const CalculatedField& spec : calculated_specs_) {
     FieldInfo field;
     field.name = spec.name;
@@ -94,8 +106,8 @@ Status Table::Open(const std::filesystem::path& path, ShareMode mode) {
   for (int i = 0; i < stored_field_count_; ++i) {
     if (IsMemoKind(fields_[i].kind)) memo_fields_.push_back(i);
   }
-  buffer_.assign(file_->record_length(), ' ');
-  blank_record_ = buffer_;
+  buffer_.Assign(file_->record_length(), ' ');
+  blank_record_.assign(file_->record_length(), ' ');
   state_ = TableState::kBrowse;
   Status status = ApplyOrder(order_name_);
   if (status.ok()) status = First();
@@ -123,6 +135,7 @@ void Table::Close() {
   ordering_ = Ordering();
   file_.reset();
   fields_.clear();
+  readers_.clear();
   record_number_ = 0;
   eof_ = bof_ = true;
   bulk_ = false;
@@ -156,7 +169,7 @@ void Table::Notify(DataEvent event) {
 // --- Fetching ------------------------------------------------------------------
 
 void Table::ClearBuffer() {
-  buffer_.assign(file_->record_length(), ' ');
+  buffer_.Assign(file_->record_length(), ' ');
   ForgetMemos();
 }
 
@@ -387,11 +400,11 @@ Status Table::Post() {
   if (state_ != TableState::kEdit && state_ != TableState::kInsert) return Status::Ok();
   TAVREL_RETURN_IF_ERROR(WritePendingMemos());
   if (state_ == TableState::kInsert) {
-    auto added = file_->AppendRecord(buffer_, !bulk_);
+    auto added = file_->AppendRecord(buffer_.view(), !bulk_);
     if (!added.ok()) return added.status();
     record_number_ = *added;
   } else {
-    TAVREL_RETURN_IF_ERROR(file_->WriteRecord(record_number_, buffer_, !bulk_));
+    TAVREL_RETURN_IF_ERROR(file_->WriteRecord(record_number_, buffer_.view(), !bulk_));
   }
   bof_ = eof_ = false;
   SetState(TableState::kBrowse);
@@ -418,7 +431,7 @@ Status Table::Delete() {
   if (record_number_ == 0) return Status::NotFound(file_->name() + ": there is no current record");
   TAVREL_RETURN_IF_ERROR(file_->ReadRecord(record_number_, buffer_.data()));
   buffer_[0] = '*';
-  TAVREL_RETURN_IF_ERROR(file_->WriteRecord(record_number_, buffer_, !bulk_));
+  TAVREL_RETURN_IF_ERROR(file_->WriteRecord(record_number_, buffer_.view(), !bulk_));
   uint32_t deleted = record_number_;
   if (after_delete_) after_delete_(*this);
   auto next = NextVisible(deleted);
@@ -516,12 +529,8 @@ std::string_view Table::StoredBytes(int index) const {
   return std::string_view(buffer_.data() + field.offset, field.length);
 }
 
-std::string_view Table::GetTextView(int index) const {
+std::string_view Table::OtherTextView(int index) const {
   if (index < 0 || index >= FieldCount()) return {};
-  // Stored text first: it is what grids and scans ask for most.
-  if (!IsCalculated(index) && Field(index).kind == FieldKind::kText) {
-    return TrimTrailingBlanks(StoredBytes(index));
-  }
   if (IsCalculated(index)) {
     const CalculatedValue& value = Calculated(index);
     return Field(index).kind == FieldKind::kText ? std::string_view(value.text) : std::string_view();
@@ -585,7 +594,7 @@ std::string Table::GetText(int index) const {
   }
 }
 
-double Table::GetFloat(int index) const {
+double Table::OtherFloat(int index) const {
   if (index < 0 || index >= FieldCount()) return 0;
   if (IsCalculated(index)) {
     const CalculatedValue& value = Calculated(index);
@@ -604,7 +613,7 @@ double Table::GetFloat(int index) const {
     case FieldKind::kLogical: return GetBool(index) ? 1.0 : 0.0;
     case FieldKind::kMemo:
     case FieldKind::kBinaryMemo: return ParseNumericText(GetText(index));
-    default: return ParseNumericText(bytes);
+    default: return ParseNumericField(bytes.data(), bytes.size(), field.decimals);
   }
 }
 

@@ -16,7 +16,9 @@
 #include "xbase/DbfFile.h"
 #include "xbase/DbfHeader.h"
 #include "xbase/File.h"
+#include "xbase/NumericText.h"
 #include "xbase/Ordering.h"
+#include "xbase/RecordBuffer.h"
 
 namespace tavrel::xbase {
 
@@ -128,8 +130,21 @@ class Table {
   std::string GetText(int index) const;
   // The stored text without trailing blanks, without copying. Memos, binary
   // and calculated number fields have no stored text: use GetText.
-  std::string_view GetTextView(int index) const;
-  double GetFloat(int index) const;
+  std::string_view GetTextView(int index) const {
+    if (static_cast<size_t>(index) < readers_.size() && readers_[index].kind == FieldReader::kText) {
+      const FieldReader& reader = readers_[static_cast<size_t>(index)];
+      const char* bytes = buffer_.data() + reader.offset;
+      return std::string_view(bytes, TrimmedFieldLength(bytes, reader.length));
+    }
+    return OtherTextView(index);
+  }
+  double GetFloat(int index) const {
+    if (static_cast<size_t>(index) < readers_.size() && readers_[index].kind == FieldReader::kNumber) {
+      const FieldReader& reader = readers_[static_cast<size_t>(index)];
+      return ParseNumericField(buffer_.data() + reader.offset, reader.length, reader.decimals);
+    }
+    return OtherFloat(index);
+  }
   // A number rounded half away from zero.
   int64_t GetInteger(int index) const;
   bool GetBool(int index) const;
@@ -220,6 +235,19 @@ class Table {
   }
 
  private:
+  // Where a stored field lies and how the scans' readers take it, kept apart
+  // from FieldInfo so that a scan's reads touch little memory.
+  struct FieldReader {
+    enum Kind : uint8_t { kOther, kText, kNumber };
+    Kind kind = kOther;
+    uint8_t decimals = 0;
+    uint32_t offset = 0;
+    uint32_t length = 0;
+  };
+
+  std::string_view OtherTextView(int index) const;
+  double OtherFloat(int index) const;
+
   struct CalculatedValue {
     double number = 0;
     std::string text;
@@ -253,13 +281,14 @@ class Table {
   FileSystem& fs_;
   std::shared_ptr<DbfFile> file_;
   std::vector<FieldInfo> fields_;
+  std::vector<FieldReader> readers_;  // one for each stored field
   std::vector<CalculatedField> calculated_specs_;
   std::vector<CalculatedValue> calculated_values_;
   bool calculated_stale_ = true;
   std::vector<char> read_only_;
   int stored_field_count_ = 0;
 
-  std::string buffer_;  // the current record's bytes (or the one being edited)
+  RecordBuffer buffer_;  // the current record's bytes (or the one being edited)
   std::string blank_record_;  // what AppendBlank adds, kept to spare an allocation a row
   mutable std::vector<std::optional<std::string>> memo_values_;  // read or set memos
   std::vector<bool> memo_changed_;
