@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "xbase/Blanks.h"
 
 namespace tavrel::xbase {
@@ -187,7 +191,7 @@ inline uint64_t LoadWord(const char* p) {
 }
 
 // A nonzero high nibble for each byte that is not a digit. Unlike TakeDigits'
-// test, no carry crosses a byte: the bytes ahead of a field, which may be
+// test, no carry crosses a byte: bytes outside a field, which may be
 // anything, cannot disturb the ones in it.
 inline uint64_t NonDigitBytes(uint64_t word) {
   constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
@@ -202,73 +206,90 @@ inline uint64_t LastBytes(size_t count) {
   return count == 0 ? 0 : ~uint64_t{0} << (8 * (8 - count));
 }
 
-// How many bytes at the end of a little-endian word are digits.
-inline size_t TrailingDigits(uint64_t word) {
-  return static_cast<size_t>(std::countl_zero(NonDigitBytes(word))) / 8;
-}
-
 // The value of the last `count` bytes of `word`, which are digits.
 inline uint64_t LastDigitsValue(uint64_t word, size_t count) {
   return EightDigitsValue(word & 0x0F0F0F0F0F0F0F0F & LastBytes(count));
 }
 
+// What sixteen bytes hold, a bit for each byte (bit i for p[i]).
+struct ByteClasses {
+  uint32_t digits;
+  uint32_t blanks;  // blanks and NULs
+  uint32_t minus;
+};
+
+inline ByteClasses Classify16(const char* p) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Shifted so that '0'..'9' become the ten smallest signed bytes.
+  const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>('0' + 128)));
+  const __m128i digits = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 10)));
+  const __m128i blank = _mm_set1_epi8(' ');
+  const __m128i blanks = _mm_cmpeq_epi8(_mm_or_si128(bytes, blank), blank);
+  const __m128i minus = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'));
+  return {static_cast<uint32_t>(_mm_movemask_epi8(digits)),
+          static_cast<uint32_t>(_mm_movemask_epi8(blanks)),
+          static_cast<uint32_t>(_mm_movemask_epi8(minus))};
+#else
+  ByteClasses classes{0, 0, 0};
+  for (int i = 0; i < 16; ++i) {
+    classes.digits |= static_cast<uint32_t>(IsDigit(p[i])) << i;
+    classes.blanks |= static_cast<uint32_t>(IsBlank(p[i])) << i;
+    classes.minus |= static_cast<uint32_t>(p[i] == '-') << i;
+  }
+  return classes;
+#endif
+}
+
+[[gnu::noinline]] double ParseOtherField(const char* field, size_t width) {
+  // Fields left blank are as common as filled ones, and read as 0.
+  if (TrimmedFieldLength(field, width) == 0) return 0.0;
+  return ParseNumericText(std::string_view(field, width));
+}
+
 }  // namespace
 
 // The field is taken as [blanks] [-] digits [. digits] with the point where
-// the declared decimals put it and nothing after the last digit; up to sixteen
-// integer digits are found in the two words before the point, with no loop.
-// Anything else — blank fields, other layouts, long or huge numbers, the '*'
-// of an overflow — goes to ParseNumericText.
+// the declared decimals put it and nothing after the last digit; the integer
+// digits, up to sixteen, are found among the sixteen bytes before the point
+// with no loop. Anything else — blank fields, other layouts, long or huge
+// numbers, the '*' of an overflow — goes the general way.
 double ParseNumericField(const char* field, size_t width, int decimals) {
-  auto general = [&] { return ParseNumericText(std::string_view(field, width)); };
-  if constexpr (std::endian::native != std::endian::little) return general();
+  if constexpr (std::endian::native != std::endian::little) return ParseOtherField(field, width);
   const size_t places = static_cast<size_t>(decimals);
-  if (decimals < 0 || places > 8 || width < places + (places > 0 ? 2 : 1)) return general();
   const size_t point = places > 0 ? width - places - 1 : width;  // where the integer digits end
-  if (point > 16 || (places > 0 && field[point] != '.')) return general();
+  if (decimals < 0 || places > 8 || width <= places + (places > 0 ? 1 : 0) || point > 16) {
+    return ParseOtherField(field, width);
+  }
 
   uint64_t fraction = 0;
   if (places > 0) {
-    uint64_t word = LoadWord(field + width - 8);
-    if ((NonDigitBytes(word) & LastBytes(places)) != 0) return general();
+    const uint64_t word = LoadWord(field + width - 8);
+    if (field[point] != '.' || (NonDigitBytes(word) & LastBytes(places)) != 0) {
+      return ParseOtherField(field, width);
+    }
     fraction = LastDigitsValue(word, places);
   }
 
-  // The integer digits: the run of digits that ends at the point, no longer
-  // than the field. Before it only blanks, and at most a minus sign next to it.
-  const uint64_t low = LoadWord(field + point - 8);
-  const uint64_t high = LoadWord(field + point - 16);
-  size_t run = TrailingDigits(low);
-  if (run == 8) run += TrailingDigits(high);
-  run = std::min(run, point);
-  if (run == 0 || run + places > 19) return general();
-  const size_t ahead = point - run;  // the field's bytes before the digits
-  bool negative = false;
-  if (ahead > 0) {
-    negative = field[ahead - 1] == '-';
-    const size_t blanks = ahead - (negative ? 1 : 0);
-    // The blanks' bytes within the two words: the last ones of `high` and of
-    // `low` that lie in the field and before the sign.
-    const size_t blanks_end = 16 - (point - blanks);  // position after the blanks in high:low
-    const size_t blanks_begin = blanks_end - blanks;
-    auto span_in = [](size_t begin, size_t end, size_t word_begin) {
-      size_t b = std::clamp(begin, word_begin, word_begin + 8) - word_begin;
-      size_t e = std::clamp(end, word_begin, word_begin + 8) - word_begin;
-      return LastBytes(8 - b) & ~LastBytes(8 - e);
-    };
-    using blanks_internal::NonBlankBytes;
-    if ((NonBlankBytes(field + point - 16) & span_in(blanks_begin, blanks_end, 0)) != 0 ||
-        (NonBlankBytes(field + point - 8) & span_in(blanks_begin, blanks_end, 8)) != 0) {
-      return general();
-    }
+  // Bit i of the classes stands for field[point - 16 + i]. The integer digits
+  // are the run that ends at the point, no longer than the field; before them
+  // come only blanks, and at most a minus sign next to the digits.
+  const ByteClasses classes = Classify16(field + point - 16);
+  const size_t run = std::min<size_t>(std::countl_one(static_cast<uint16_t>(classes.digits)), point);
+  const uint32_t ahead = ((1u << (16 - run)) - 1) & ~((1u << (16 - point)) - 1);
+  const uint32_t sign = classes.minus & (0x8000u >> run) & ahead;
+  if (run == 0 || run + places > 19 || ((classes.blanks | sign) & ahead) != ahead) {
+    return ParseOtherField(field, width);
   }
-  const uint64_t integer = LastDigitsValue(high, run > 8 ? run - 8 : 0) * 100000000 +
-                           LastDigitsValue(low, std::min<size_t>(run, 8));
+  const uint64_t integer =
+      LastDigitsValue(LoadWord(field + point - 16), run > 8 ? run - 8 : 0) * 100000000 +
+      LastDigitsValue(LoadWord(field + point - 8), std::min<size_t>(run, 8));
   const uint64_t mantissa = integer * kIntegerPowersOfTen[places] + fraction;
-  if (mantissa > kMaxExactMantissa) return general();
+  if (mantissa > kMaxExactMantissa) return ParseOtherField(field, width);
   // Both operands are exact, so one division is correctly rounded.
-  const double value = static_cast<double>(mantissa) / kPowersOfTen[places];
-  return negative ? -value : value;
+  double value = static_cast<double>(mantissa);
+  if (places > 0) value /= kPowersOfTen[places];
+  return sign != 0 ? -value : value;
 }
 
 bool IsNumericText(std::string_view text) {
