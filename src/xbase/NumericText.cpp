@@ -71,10 +71,22 @@ uint64_t EightDigitsValue(uint64_t digits) {
   return (((digits & kMask) * kHigh) + (((digits >> 16) & kMask) * kLow)) >> 32;
 }
 
+// A nonzero high nibble for each byte that is not a digit: a digit is
+// 0x30..0x39, high nibble 3 and a low nibble that stays below 16 when 6 is
+// added. No carry crosses a byte, so bytes outside a text or a field, which
+// may be anything, cannot disturb the ones in it.
+inline uint64_t NonDigitBytes(uint64_t word) {
+  constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+  constexpr uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0F;
+  constexpr uint64_t kThrees = 0x3030303030303030;
+  return ((word & kHighNibbles) ^ kThrees) |
+         (((word & kLowNibbles) + 0x0606060606060606) & kHighNibbles);
+}
+
 // Adds the run of digits at text[i] to `mantissa` (which wraps past 19
-// digits) and returns where the run ends. A scan parses millions of numbers
-// of every length, so on little-endian hosts eight bytes are classified and
-// converted at once, sparing a mispredicted loop exit per run.
+// digits) and returns where the run ends. Numbers of every length come this
+// way, so on little-endian hosts eight bytes are classified and converted at
+// once, sparing a mispredicted loop exit per run.
 [[gnu::always_inline]] inline size_t TakeDigits(std::string_view text, size_t i,
                                                 uint64_t& mantissa) {
   if constexpr (std::endian::native != std::endian::little) {
@@ -85,13 +97,7 @@ uint64_t EightDigitsValue(uint64_t digits) {
   }
   while (i < text.size()) {
     uint64_t word = LoadEight(text, i);
-    // A digit is 0x30..0x39: high nibble 3, still 3 after adding 6. A carry
-    // out of a non-digit byte reaches only the bytes after it, which do not
-    // count, so the first non-digit is always found.
-    constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
-    constexpr uint64_t kThrees = 0x3030303030303030;
-    uint64_t non_digits = ((word & kHighNibbles) ^ kThrees) |
-                          (((word + 0x0606060606060606) & kHighNibbles) ^ kThrees);
+    uint64_t non_digits = NonDigitBytes(word);
     size_t count = non_digits == 0 ? 8 : static_cast<size_t>(std::countr_zero(non_digits)) / 8;
     if (count == 0) break;
     // The run's values in the top bytes, so the bytes below read as leading zeros.
@@ -188,17 +194,6 @@ inline uint64_t LoadWord(const char* p) {
   uint64_t word;
   std::memcpy(&word, p, sizeof word);
   return word;
-}
-
-// A nonzero high nibble for each byte that is not a digit. Unlike TakeDigits'
-// test, no carry crosses a byte: bytes outside a field, which may be
-// anything, cannot disturb the ones in it.
-inline uint64_t NonDigitBytes(uint64_t word) {
-  constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
-  constexpr uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0F;
-  constexpr uint64_t kThrees = 0x3030303030303030;
-  return ((word & kHighNibbles) ^ kThrees) |
-         (((word & kLowNibbles) + 0x0606060606060606) & kHighNibbles);
 }
 
 // The last `count` (0..8) bytes of a little-endian word.
