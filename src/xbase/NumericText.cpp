@@ -219,21 +219,18 @@ inline ByteClasses Classify16(const char* p) {
   // Shifted so that '0'..'9' become the ten smallest signed bytes.
   const __m128i shifted = _mm_sub_epi8(bytes, _mm_set1_epi8(static_cast<char>('0' + 128)));
   const __m128i digits = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(-128 + 10)));
-  const __m128i blank = _mm_set1_epi8(' ');
-  const __m128i blanks = _mm_cmpeq_epi8(_mm_or_si128(bytes, blank), blank);
   const __m128i minus = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'));
-  return {static_cast<uint32_t>(_mm_movemask_epi8(digits)),
-          static_cast<uint32_t>(_mm_movemask_epi8(blanks)),
-          static_cast<uint32_t>(_mm_movemask_epi8(minus))};
+  ByteClasses classes{static_cast<uint32_t>(_mm_movemask_epi8(digits)), 0,
+                      static_cast<uint32_t>(_mm_movemask_epi8(minus))};
 #else
   ByteClasses classes{0, 0, 0};
   for (int i = 0; i < 16; ++i) {
     classes.digits |= static_cast<uint32_t>(IsDigit(p[i])) << i;
-    classes.blanks |= static_cast<uint32_t>(IsBlank(p[i])) << i;
     classes.minus |= static_cast<uint32_t>(p[i] == '-') << i;
   }
-  return classes;
 #endif
+  classes.blanks = ~blanks_internal::NonBlankBits16(p) & 0xFFFF;
+  return classes;
 }
 
 [[gnu::noinline]] double ParseOtherField(const char* field, size_t width) {

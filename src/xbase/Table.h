@@ -131,19 +131,15 @@ class Table {
   // The stored text without trailing blanks, without copying. Memos, binary
   // and calculated number fields have no stored text: use GetText.
   std::string_view GetTextView(int index) const {
-    if (static_cast<size_t>(index) < readers_.size() && readers_[index].kind == FieldReader::kText) {
-      const FieldReader& reader = readers_[static_cast<size_t>(index)];
-      const char* bytes = buffer_.data() + reader.offset;
-      return std::string_view(bytes, TrimmedFieldLength(bytes, reader.length));
-    }
-    return OtherTextView(index);
+    const FieldReader* reader = StoredReader(index, FieldReader::kText);
+    if (!reader) return OtherTextView(index);
+    const char* bytes = buffer_.data() + reader->offset;
+    return std::string_view(bytes, TrimmedFieldLength(bytes, reader->length));
   }
   double GetFloat(int index) const {
-    if (static_cast<size_t>(index) < readers_.size() && readers_[index].kind == FieldReader::kNumber) {
-      const FieldReader& reader = readers_[static_cast<size_t>(index)];
-      return ParseNumericField(buffer_.data() + reader.offset, reader.length, reader.decimals);
-    }
-    return OtherFloat(index);
+    const FieldReader* reader = StoredReader(index, FieldReader::kNumber);
+    if (!reader) return OtherFloat(index);
+    return ParseNumericField(buffer_.data() + reader->offset, reader->length, reader->decimals);
   }
   // A number rounded half away from zero.
   int64_t GetInteger(int index) const;
@@ -245,6 +241,12 @@ class Table {
     uint32_t length = 0;
   };
 
+  // The reader of stored field `index` when it is of `kind`, else null.
+  const FieldReader* StoredReader(int index, FieldReader::Kind kind) const {
+    if (static_cast<size_t>(index) >= readers_.size()) return nullptr;
+    const FieldReader& reader = readers_[static_cast<size_t>(index)];
+    return reader.kind == kind ? &reader : nullptr;
+  }
   std::string_view OtherTextView(int index) const;
   double OtherFloat(int index) const;
 
