@@ -36,11 +36,12 @@ Extended RoundedProject(Extended x, const data::Rounding& rounding) {
 
 AnalysisComputation::AnalysisComputation(AnalysisCursors cursors, const data::Rounding& rounding,
                                          sentence::SentenceInterpreter& interpreter,
-                                         data::Interaction& interaction)
+                                         data::Interaction& interaction, data::FieldOverflows* overflows)
     : cursors_(cursors),
       rounding_(rounding),
       interpreter_(interpreter),
       interaction_(interaction),
+      overflows_(overflows),
       resource_fields_(PriceFields::Of(cursors.resources)),
       heading_fields_(PriceFields::Of(cursors.headings)),
       line_fields_(PriceFields::Of(cursors.lines)) {
@@ -134,7 +135,7 @@ Status AnalysisComputation::TransferOneLine() {
     if (!*found) return Status::Ok();
     prices = ReadPrices(source, nested ? heading_fields_ : resource_fields_);
   }
-  return WritePrices(lines, line_fields_, prices);
+  return WritePrices(lines, line_fields_, prices, overflows_);
 }
 
 PriceSet AnalysisComputation::AmountsOfCurrentLine() const {
@@ -200,7 +201,7 @@ Status AnalysisComputation::ComputeRateRow(std::string_view code, char flag) {
     Extended(&column)[kPriceColumns] = target == 2 ? prices.expense : prices.material;
     for (int k = 0; k < kPriceColumns; ++k) column[k] = results[k];
   }
-  return WritePrices(lines, line_fields_, prices);
+  return WritePrices(lines, line_fields_, prices, overflows_);
 }
 
 Status AnalysisComputation::SumAnalysisLines(std::string_view code) {
@@ -211,7 +212,7 @@ Status AnalysisComputation::SumAnalysisLines(std::string_view code) {
   PriceSet running, total;
   while (OnLineOf(code)) {
     if (data::ItemCodeClass(lines.GetTextView(line_item_code_)) == kSubtotalClass) {
-      TAVREL_RETURN_IF_ERROR(WritePrices(lines, line_fields_, running.Truncated()));
+      TAVREL_RETURN_IF_ERROR(WritePrices(lines, line_fields_, running.Truncated(), overflows_));
       running = PriceSet();
     } else if (IsBlank(lines.GetTextView(line_mark_))) {
       PriceSet amounts = AmountsOfCurrentLine();
@@ -223,7 +224,7 @@ Status AnalysisComputation::SumAnalysisLines(std::string_view code) {
   Result<bool> heading = data::FindWholeCode(cursors_.headings, xbase::TrimTrailingBlanks(code));
   if (!heading.ok()) return heading.status();
   if (!*heading) return Status::Ok();
-  return WritePrices(cursors_.headings, heading_fields_, total.Truncated());
+  return WritePrices(cursors_.headings, heading_fields_, total.Truncated(), overflows_);
 }
 
 Status AnalysisComputation::EvaluateSentenceItem(std::string_view code) {
@@ -236,7 +237,7 @@ Status AnalysisComputation::EvaluateSentenceItem(std::string_view code) {
   if (!interpreter_.ComputeSentence(*text)) return Status::Ok();  // keeps its prices
   const sentence::SentenceTotals& totals = interpreter_.totals();
   static constexpr const char* kFields[3] = {"CST", "LABOR", "EXPEN"};
-  return WriteCostFields(sentences, kFields, {totals.material, totals.labour, totals.expense});
+  return WriteCostFields(sentences, kFields, {totals.material, totals.labour, totals.expense}, overflows_);
 }
 
 }  // namespace tavrel::calc

@@ -30,9 +30,12 @@ struct AnalysisCursors {
 class AnalysisComputation {
  public:
   // Everything given must outlive the computation. `interpreter` prices the
-  // calculation-sentence items; `interaction` hears of circular uses.
+  // calculation-sentence items; `interaction` hears of circular uses;
+  // `overflows` (may be null: then an amount too large for its field is an
+  // error) notes the amounts that do not fit their fields.
   AnalysisComputation(AnalysisCursors cursors, const data::Rounding& rounding,
-                      sentence::SentenceInterpreter& interpreter, data::Interaction& interaction);
+                      sentence::SentenceInterpreter& interpreter, data::Interaction& interaction,
+                      data::FieldOverflows* overflows = nullptr);
 
   // Brings analysis `code` and everything it uses up to date, the used ones
   // first. An analysis that ends up using itself is reported and nothing is
@@ -65,6 +68,7 @@ class AnalysisComputation {
   data::Rounding rounding_;
   sentence::SentenceInterpreter& interpreter_;
   data::Interaction& interaction_;
+  data::FieldOverflows* overflows_;
   PriceFields resource_fields_;
   PriceFields heading_fields_;
   PriceFields line_fields_;

@@ -67,9 +67,9 @@ Costs StoredCosts(const Table& table) {
   return {table.GetFloat("CST"), table.GetFloat("LABOR"), table.GetFloat("EXPEN")};
 }
 
-Status WriteCosts(Table& table, const Costs& costs) {
+Status WriteCosts(Table& table, const Costs& costs, data::FieldOverflows* overflows) {
   static constexpr const char* kFields[3] = {"CST", "LABOR", "EXPEN"};
-  return WriteCostFields(table, kFields, {costs.material, costs.labour, costs.expense});
+  return WriteCostFields(table, kFields, {costs.material, costs.labour, costs.expense}, overflows);
 }
 
 // The amount of a bill item per cost class: its unit prices times its
@@ -200,7 +200,7 @@ Costs RatePrices(const RateItem& item, const Costs& base) {
 }
 
 Status PriceRateItem(Table& items, std::vector<RateItem>& rows, RateItem& item,
-                     std::string_view category) {
+                     std::string_view category, data::FieldOverflows* overflows) {
   int flag = RateFlag(item.code);
   if (flag == 0) {
     return Status::InvalidArgument("EMST10, category " + std::string(category) +
@@ -209,13 +209,13 @@ Status PriceRateItem(Table& items, std::vector<RateItem>& rows, RateItem& item,
   }
   Costs prices = RatePrices(item, RateBase(rows, flag));
   TAVREL_RETURN_IF_ERROR(items.SetRecNo(item.record));
-  TAVREL_RETURN_IF_ERROR(WriteCosts(items, prices));
+  TAVREL_RETURN_IF_ERROR(WriteCosts(items, prices, overflows));
   // Later bases read what the file now holds.
   item.prices = StoredCosts(items);
   return Status::Ok();
 }
 
-Status PriceRateItems(Table& items, std::string_view category) {
+Status PriceRateItems(Table& items, std::string_view category, data::FieldOverflows* overflows) {
   auto rows = ReadCategoryItems(items, category);
   if (!rows.ok()) return rows.status();
   bool any =
@@ -223,7 +223,7 @@ Status PriceRateItems(Table& items, std::string_view category) {
   if (!any) return Status::Ok();
   for (int walk = 0; walk < kRateWalks; ++walk) {
     for (RateItem& item : *rows) {
-      if (item.percentage) TAVREL_RETURN_IF_ERROR(PriceRateItem(items, *rows, item, category));
+      if (item.percentage) TAVREL_RETURN_IF_ERROR(PriceRateItem(items, *rows, item, category, overflows));
     }
   }
   return Status::Ok();
@@ -231,14 +231,16 @@ Status PriceRateItems(Table& items, std::string_view category) {
 
 // --- Category sums -----------------------------------------------------------------
 
-Status WriteCategory(Table& categories, std::string_view category, const Costs& costs) {
+Status WriteCategory(Table& categories, std::string_view category, const Costs& costs,
+                     data::FieldOverflows* overflows) {
   auto found = categories.Seek(data::WholeCodeKey(categories, category));
   if (!found.ok()) return found.status();
   if (!*found) return Status::Ok();
-  return WriteCosts(categories, costs);
+  return WriteCosts(categories, costs, overflows);
 }
 
-Status SumItems(Table& categories, Table& items, std::string_view category) {
+Status SumItems(Table& categories, Table& items, std::string_view category,
+                data::FieldOverflows* overflows) {
   // Items of sub-categories are enough for the category to be written (with 0).
   auto any = items.Seek(category);
   if (!any.ok()) return any.status();
@@ -250,7 +252,7 @@ Status SumItems(Table& categories, Table& items, std::string_view category) {
   Costs total;
   while (!items.Eof() && items.GetTextView(fields.category) == category) {
     if (data::ItemCodeClass(items.GetTextView(fields.code)) == kSubtotalClass) {
-      TAVREL_RETURN_IF_ERROR(WriteCosts(items, running.Truncated()));
+      TAVREL_RETURN_IF_ERROR(WriteCosts(items, running.Truncated(), overflows));
       running = {};
     } else if (items.GetTextView(fields.supplied).empty()) {
       Costs amounts = ItemAmounts(fields.Prices(items), fields.Quantity(items));
@@ -259,7 +261,7 @@ Status SumItems(Table& categories, Table& items, std::string_view category) {
     }
     TAVREL_RETURN_IF_ERROR(items.Next());
   }
-  return WriteCategory(categories, category, total.Truncated());
+  return WriteCategory(categories, category, total.Truncated(), overflows);
 }
 
 // --- Roll-up along the tree ---------------------------------------------------------
@@ -317,7 +319,7 @@ Result<ChildSums> SumChildren(Table& categories, std::string_view parent, size_t
 // False when `parent` is no category.
 Result<bool> RollUpParent(Table& categories, std::string_view parent, size_t child_length,
                           ZeroSets zero_sets, ChildProgress& progress,
-                          bool write_without_children) {
+                          bool write_without_children, data::FieldOverflows* overflows) {
   auto found = categories.Seek(data::WholeCodeKey(categories, parent));
   if (!found.ok() || !*found) return found;
   std::string parent_record = categories.GetBookmark();
@@ -325,7 +327,7 @@ Result<bool> RollUpParent(Table& categories, std::string_view parent, size_t chi
   if (!children.ok()) return children.status();
   if (children->children == 0 && !write_without_children) return true;
   TAVREL_RETURN_IF_ERROR(categories.GotoBookmark(parent_record));
-  TAVREL_RETURN_IF_ERROR(WriteCosts(categories, children->sums));
+  TAVREL_RETURN_IF_ERROR(WriteCosts(categories, children->sums, overflows));
   return true;
 }
 
@@ -346,7 +348,7 @@ Result<std::vector<std::set<std::string>>> ReadLevels(Table& categories) {
   return levels;
 }
 
-Status RollUpLevels(Table& categories, data::ProgressTarget* progress) {
+Status RollUpLevels(Table& categories, data::ProgressTarget* progress, data::FieldOverflows* overflows) {
   auto levels = ReadLevels(categories);
   if (!levels.ok()) return levels.status();
   int maximum = static_cast<int>(categories.PhysicalRecordCount());
@@ -359,7 +361,7 @@ Status RollUpLevels(Table& categories, data::ProgressTarget* progress) {
     size_t child_length = (*levels)[level].begin()->size();
     for (const std::string& parent : (*levels)[level - 1]) {
       auto rolled = RollUpParent(categories, parent, child_length, ZeroSets::kAddNothing, children,
-                                 /*write_without_children=*/false);
+                                 /*write_without_children=*/false, overflows);
       if (!rolled.ok()) return rolled.status();
     }
   }
@@ -369,41 +371,43 @@ Status RollUpLevels(Table& categories, data::ProgressTarget* progress) {
 
 }  // namespace
 
-Status ComputeCategoryItems(Table& categories, Table& items, std::string_view category) {
-  TAVREL_RETURN_IF_ERROR(ComputeRateItems(items, category));
-  return SumCategoryItems(categories, items, category);
+Status ComputeCategoryItems(Table& categories, Table& items, std::string_view category,
+                            data::FieldOverflows* overflows) {
+  TAVREL_RETURN_IF_ERROR(ComputeRateItems(items, category, overflows));
+  return SumCategoryItems(categories, items, category, overflows);
 }
 
-Status ComputeRateItems(Table& items, std::string_view category) {
+Status ComputeRateItems(Table& items, std::string_view category, data::FieldOverflows* overflows) {
   TAVREL_RETURN_IF_ERROR(CheckCodeOrder(items, "EMST10"));
   std::string_view code = xbase::TrimTrailingBlanks(category);
-  return KeepingItemPosition(items, [&] { return PriceRateItems(items, code); });
+  return KeepingItemPosition(items, [&] { return PriceRateItems(items, code, overflows); });
 }
 
-Status SumCategoryItems(Table& categories, Table& items, std::string_view category) {
+Status SumCategoryItems(Table& categories, Table& items, std::string_view category,
+                        data::FieldOverflows* overflows) {
   TAVREL_RETURN_IF_ERROR(CheckCodeOrder(categories, "EKOG10"));
   TAVREL_RETURN_IF_ERROR(CheckCodeOrder(items, "EMST10"));
   std::string_view code = xbase::TrimTrailingBlanks(category);
-  return KeepingItemPosition(items, [&] { return SumItems(categories, items, code); });
+  return KeepingItemPosition(items, [&] { return SumItems(categories, items, code, overflows); });
 }
 
-Status RollUpCategories(Table& categories, data::ProgressTarget* progress) {
+Status RollUpCategories(Table& categories, data::ProgressTarget* progress, data::FieldOverflows* overflows) {
   TAVREL_RETURN_IF_ERROR(CheckCodeOrder(categories, "EKOG10"));
   if (progress) progress->SetLabel("");
   categories.DisableControls();
-  Status status = RollUpLevels(categories, progress);
+  Status status = RollUpLevels(categories, progress, overflows);
   categories.EnableControls();
   return status;
 }
 
-Status RollUpCategoryChain(Table& categories, std::string_view category) {
+Status RollUpCategoryChain(Table& categories, std::string_view category, data::FieldOverflows* overflows) {
   TAVREL_RETURN_IF_ERROR(CheckCodeOrder(categories, "EKOG10"));
   std::string code(xbase::TrimTrailingBlanks(category));
   size_t child_length = code.size();
   ChildProgress no_progress(nullptr);
   for (size_t length = code.size(); length-- > 1;) {
     auto rolled = RollUpParent(categories, code.substr(0, length), child_length,
-                               ZeroSets::kCountOnce, no_progress, /*write_without_children=*/true);
+                               ZeroSets::kCountOnce, no_progress, /*write_without_children=*/true, overflows);
     if (!rolled.ok()) return rolled.status();
     // The next ancestor up sums the codes as long as this one.
     if (*rolled) child_length = length;

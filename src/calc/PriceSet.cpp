@@ -75,36 +75,59 @@ bool SameAsStored(const xbase::Table& row, const PriceFields& fields, const Pric
 
 }  // namespace
 
-Status WritePrices(xbase::Table& row, const PriceFields& fields, const PriceSet& prices) {
+namespace {
+
+// Edits the row, lets `set` write its values through an overflow log and
+// posts; see WritePrices.
+template <typename SetValues>
+Status WriteRow(xbase::Table& row, data::FieldOverflows* overflows, SetValues set) {
+  data::FieldOverflows local;
+  data::FieldOverflows& log = overflows ? *overflows : local;
+  Status status = row.Edit();
+  if (status.ok()) status = set(log);
+  if (!status.ok()) {
+    row.Cancel();
+    return status;
+  }
+  TAVREL_RETURN_IF_ERROR(row.Post());
+  if (local.empty()) return Status::Ok();
+  const data::FieldOverflows::Entry& first = local.entries().front();
+  return Status::InvalidArgument(first.table + " [" + first.row + "]: " + first.field +
+                                 " cannot hold " + std::to_string(first.value));
+}
+
+}  // namespace
+
+Status WritePrices(xbase::Table& row, const PriceFields& fields, const PriceSet& prices,
+                   data::FieldOverflows* overflows) {
   // A row that already holds these prices is not written again: a
   // recalculation mostly finds the prices it computes, and a post is a write.
   if (row.state() == xbase::TableState::kBrowse && SameAsStored(row, fields, prices)) {
     return Status::Ok();
   }
-  Status status = row.Edit();
-  for (int k = 0; k < kPriceColumns && status.ok(); ++k) {
-    status = row.SetFloat(fields.material[k], static_cast<double>(prices.material[k]));
-    if (status.ok()) status = row.SetFloat(fields.expense[k], static_cast<double>(prices.expense[k]));
-  }
-  if (status.ok()) status = row.SetFloat(fields.labour, static_cast<double>(prices.labour));
-  if (!status.ok()) {
-    row.Cancel();
+  return WriteRow(row, overflows, [&](data::FieldOverflows& log) {
+    Status status;
+    for (int k = 0; k < kPriceColumns && status.ok(); ++k) {
+      status = log.SetNumber(row, fields.material[k], static_cast<double>(prices.material[k]));
+      if (status.ok()) status = log.SetNumber(row, fields.expense[k], static_cast<double>(prices.expense[k]));
+    }
+    if (status.ok()) status = log.SetNumber(row, fields.labour, static_cast<double>(prices.labour));
     return status;
-  }
-  return row.Post();
+  });
 }
 
-Status WriteCostFields(xbase::Table& row, const char* const (&fields)[3], const Extended (&values)[3]) {
+Status WriteCostFields(xbase::Table& row, const char* const (&fields)[3], const Extended (&values)[3],
+                       data::FieldOverflows* overflows) {
   bool same = row.state() == xbase::TableState::kBrowse;
   for (int k = 0; k < 3 && same; ++k) same = row.GetFloat(fields[k]) == static_cast<double>(values[k]);
   if (same) return Status::Ok();
-  Status status = row.Edit();
-  for (int k = 0; k < 3 && status.ok(); ++k) status = row.SetFloat(fields[k], static_cast<double>(values[k]));
-  if (!status.ok()) {
-    row.Cancel();
+  return WriteRow(row, overflows, [&](data::FieldOverflows& log) {
+    Status status;
+    for (int k = 0; k < 3 && status.ok(); ++k) {
+      status = log.SetNumber(row, row.FindField(fields[k]), static_cast<double>(values[k]));
+    }
     return status;
-  }
-  return row.Post();
+  });
 }
 
 PriceSet LineAmounts(const PriceSet& prices, Extended quantity, const data::Rounding& rounding) {

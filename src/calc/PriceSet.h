@@ -3,6 +3,7 @@
 // highest) and labour in one — held in extended precision.
 #pragma once
 
+#include "data/FieldOverflows.h"
 #include "data/NumberRules.h"
 #include "xbase/Status.h"
 #include "xbase/Table.h"
@@ -33,14 +34,19 @@ struct PriceFields {
 
 PriceSet ReadPrices(const xbase::Table& row, const PriceFields& fields);
 
-// Writes the fifteen columns into the current row and posts it.
-Status WritePrices(xbase::Table& row, const PriceFields& fields, const PriceSet& prices);
+// Writes the fifteen columns into the current row and posts it. Every value
+// that fits its field is written; one that does not leaves its field as it
+// was and is noted in `overflows`, or, without a log, makes the result an
+// InvalidArgument error (after the rest is posted). Any other refused value
+// cancels the edit, so no later move posts a half-written row.
+Status WritePrices(xbase::Table& row, const PriceFields& fields, const PriceSet& prices,
+                   data::FieldOverflows* overflows = nullptr);
 
 // Writes three values (material, labour, expense) into `fields` of the
-// current row and posts it; a row that holds them already is not written
-// again. A refused value cancels the edit, so no later move posts a
-// half-written row.
-Status WriteCostFields(xbase::Table& row, const char* const (&fields)[3], const data::Extended (&values)[3]);
+// current row and posts it, as WritePrices does; a row that holds them
+// already is not written again.
+Status WriteCostFields(xbase::Table& row, const char* const (&fields)[3], const data::Extended (&values)[3],
+                       data::FieldOverflows* overflows = nullptr);
 
 // A line's amounts for `quantity`: each column's price times the quantity,
 // through the project rounding. Candidates 1..5 whose price is 0 fall back

@@ -9,8 +9,10 @@
 #include "calc/PriceSet.h"
 #include "data/CodeLookup.h"
 #include "data/FileRoutines.h"
+#include "data/TableWalk.h"
 #include "data/TextRules.h"
 #include "data/WorkingSetPreparation.h"
+#include "sentence/SentenceLine.h"
 #include "sentence/TablePriceSource.h"
 #include "xbase/Blanks.h"
 #include "xbase/File.h"
@@ -38,15 +40,39 @@ void StartProgress(data::ProgressTarget& progress, std::string_view utf8_label, 
   progress.SetPosition(0);
 }
 
-// Sets three prices of the current row and posts it (nothing is written
-// when the row holds them already).
-bool SetPrices(xbase::Table& row, const char* const (&fields)[3], const Extended (&prices)[3]) {
-  return WriteCostFields(row, fields, prices).ok();
-}
 
 constexpr const char* kItemPrices[3] = {"CST", "LABOR", "EXPEN"};
 constexpr const char* kBidPrices[3] = {"CST1", "LABOR1", "EXPEN1"};
 constexpr const char* kLowPrices[3] = {"CSTLOW", "LABORLOW", "EXPENLOW"};
+
+// An item and its material list row name the same thing.
+bool SameDescription(const xbase::Table& item, const xbase::Table& list) {
+  for (const char* field : {"NAME", "STAD", "UNIT"}) {
+    if (item.GetTextView(field) != list.GetTextView(field)) return false;
+  }
+  return true;
+}
+
+// The category codes in code order, each once, and those met more than once.
+struct CategoryCodes {
+  std::vector<std::string> distinct;
+  std::vector<std::string> duplicated;
+};
+
+Result<CategoryCodes> ReadCategoryCodes(xbase::Table& categories) {
+  CategoryCodes codes;
+  Status status = data::ForEachRecord(categories, [&] {
+    std::string code(xbase::TrimTrailingBlanks(categories.GetTextView("CODE")));
+    if (codes.distinct.empty() || codes.distinct.back() != code) {
+      codes.distinct.push_back(std::move(code));
+    } else if (codes.duplicated.empty() || codes.duplicated.back() != code) {
+      codes.duplicated.push_back(std::move(code));
+    }
+    return Status::Ok();
+  });
+  if (!status.ok()) return status;
+  return codes;
+}
 
 }  // namespace
 
@@ -90,9 +116,36 @@ bool Recalculation::TakesAnalysesAsItems() const {
 void Recalculation::RefreshGrids() {
   for (const char* table : {"EKOG10", "EMST10"}) {
     xbase::Table& grid = module_.Main(table);
+    // A grid that cannot reread its record shows the old amounts until its
+    // next move; the file holds the new ones either way.
     if (grid.IsActive() && grid.RecNo() != 0) (void)grid.Refresh();
   }
 }
+
+// Sets three prices of the current row and posts it (nothing is written
+// when the row holds them already); values too large for their fields go to
+// the module's overflow log.
+Status Recalculation::SetPrices(xbase::Table& row, const char* const (&fields)[3],
+                                const Extended (&prices)[3]) {
+  return WriteCostFields(row, fields, prices, &module_.overflows());
+}
+
+bool Recalculation::Stop(const Status& status) {
+  module_.progress().Hide();
+  module_.interaction().ShowMessage(
+      data::Cp949Text("재계산을 마치지 못했습니다.\r\r") + status.message(), data::Cp949Text("재계산"),
+      data::Icon::kError);
+  // What was noted before the stop is reported too: those rows were written.
+  ReportOverflows();
+  return false;
+}
+
+bool Recalculation::ReportOverflows() { return module_.overflows().ReportAndClear(module_.interaction()); }
+
+// A computation that cannot be carried out (a percentage item that names no
+// rate flag) leaves its rows as they were and the command goes on; a table
+// that cannot be read or written ends it.
+bool Recalculation::IsComputationFailure(const Status& status) { return status.IsInvalidArgument(); }
 
 // --- Recalculating the bill ------------------------------------------------------
 
@@ -102,19 +155,36 @@ bool Recalculation::RecalculateAll() {
   xbase::Table& items = module_.Second("EMST10");
   data::ProgressTarget& progress = module_.progress();
   StartProgress(progress, "전체내역 재계산 중입니다.", categories.PhysicalRecordCount());
-  for (Status s = categories.First(); s.ok() && !categories.Eof() && categories.RecNo() != 0;
-       s = categories.Next()) {
+  // The codes are read before anything is written: writing a category seeks
+  // it, and a walk on the same cursor would be sent back to the first of two
+  // equal codes for ever.
+  auto codes = ReadCategoryCodes(categories);
+  if (!codes.ok()) return Stop(codes.status());
+  for (const std::string& code : codes->distinct) {
     progress.Step();
-    std::string code(xbase::TrimTrailingBlanks(categories.GetTextView("CODE")));
     Result<bool> has_items = items.Seek(code);
-    // A category whose percentage items cannot be priced is left as it is;
-    // the others go on.
-    if (has_items.ok() && *has_items) (void)ComputeCategoryItems(categories, items, code);
+    if (!has_items.ok()) return Stop(has_items.status());
+    if (!*has_items) continue;
+    Status computed = ComputeCategoryItems(categories, items, code, &module_.overflows());
+    if (!computed.ok() && !IsComputationFailure(computed)) return Stop(computed);
   }
-  (void)RollUpCategories(categories, &progress);
+  Status rolled = RollUpCategories(categories, &progress, &module_.overflows());
+  if (!rolled.ok()) return Stop(rolled);
   progress.Hide();
   RefreshGrids();
-  return true;
+  bool reported = ReportDuplicateCodes(codes->duplicated);
+  return ReportOverflows() && reported;
+}
+
+bool Recalculation::ReportDuplicateCodes(const std::vector<std::string>& duplicated) {
+  if (duplicated.empty()) return true;
+  std::string list;
+  for (const std::string& code : duplicated) list += "\r" + code;
+  module_.interaction().ShowMessage(
+      data::Cp949Text("같은 공종코드를 가진 공종이 둘 이상 있습니다. 금액은 그 중 첫 번째 공종에만 "
+                      "계산되므로 공종코드를 확인하십시오.\r") + list,
+      data::Cp949Text("재계산"), data::Icon::kWarning);
+  return false;
 }
 
 bool Recalculation::RecalculateCategory() {
@@ -127,11 +197,16 @@ bool Recalculation::RecalculateCategory() {
   for (int n = 1; n <= 8 && edited.IsActive(); ++n) {
     is_rate_base = is_rate_base || !IsBlank(edited.GetTextView("JUK" + std::to_string(n)));
   }
-  if (is_rate_base) (void)ComputeRateItems(items, current_category_);
-  (void)SumCategoryItems(categories, items, current_category_);
-  (void)RollUpCategoryChain(categories, current_category_);
+  data::FieldOverflows* overflows = &module_.overflows();
+  Status status = is_rate_base ? ComputeRateItems(items, current_category_, overflows) : Status::Ok();
+  // Percentage items that cannot be priced keep their prices; the sums go on.
+  if (status.ok() || IsComputationFailure(status)) {
+    status = SumCategoryItems(categories, items, current_category_, overflows);
+  }
+  if (status.ok()) status = RollUpCategoryChain(categories, current_category_, overflows);
+  if (!status.ok()) return Stop(status);
   RefreshGrids();
-  return true;
+  return ReportOverflows();
 }
 
 bool Recalculation::ApplyPriceToSameItems(std::string_view code, double material, double labour,
@@ -140,14 +215,17 @@ bool Recalculation::ApplyPriceToSameItems(std::string_view code, double material
   xbase::Table& items = module_.Second("EMST10");
   const Extended prices[3] = {material, labour, expense};
   std::string item_code(xbase::TrimTrailingBlanks(code));
-  bool ok = true;
+  Status status;
   bool found = HasCode(items, item_code, "CODE1");
-  while (ok && found && !items.Eof() && items.RecNo() != 0 &&
+  while (status.ok() && found && !items.Eof() && items.RecNo() != 0 &&
          items.GetTextView("CODE1") == item_code) {
-    ok = SetPrices(items, kItemPrices, prices) && items.Next().ok();
+    status = SetPrices(items, kItemPrices, prices);
+    if (status.ok()) status = items.Next();
   }
-  (void)items.SetOrder("CODE");
-  return ok;
+  Status reordered = items.SetOrder("CODE");
+  if (status.ok()) status = reordered;
+  if (!status.ok()) return Stop(status);
+  return ReportOverflows();
 }
 
 // --- The material list -------------------------------------------------------------
@@ -162,9 +240,12 @@ bool Recalculation::CollectMaterialList(ListCollection when, data::ProgressTarge
     if (answer != data::Answer::kYes) return true;
   }
   StartProgress(progress, "파일 삭제중 입니다.", list.PhysicalRecordCount());
-  for (Status s = list.First(); s.ok() && list.RecNo() != 0 && !list.Eof(); s = list.Delete()) {
+  Status status = list.First();
+  while (status.ok() && list.RecNo() != 0 && !list.Eof()) {
     progress.Step();
+    status = list.Delete();
   }
+  if (!status.ok()) return StopCollecting(progress, status);
   if (!EnsureOpen("EMST10", "CODE") || !EnsureOpen("ECOD30", "CODE") || !EnsureOpen("ECOD40", "CODE") ||
       !EnsurePrepared("ECOD20.DBF") || !EnsurePrepared("ECOD90.DBF")) {
     progress.Hide();
@@ -175,93 +256,114 @@ bool Recalculation::CollectMaterialList(ListCollection when, data::ProgressTarge
   xbase::Table& items = module_.Second("EMST10");
   StartProgress(progress, "내역서 파일 집계중 입니다.", items.PhysicalRecordCount());
   std::set<std::string> collected;
-  for (Status s = items.First(); s.ok() && items.RecNo() != 0 && !items.Eof(); s = items.Next()) {
+  status = data::ForEachRecord(items, [&] {
     progress.Step();
-    CollectItem(items, collected);
-  }
+    return CollectItem(items, collected);
+  });
+  // The list's grid starts on its first row; an empty list has none.
   (void)list.First();
   SetChangeHandlers(true);
   list.EnableControls();
+  if (!status.ok()) return StopCollecting(progress, status);
   progress.Hide();
-  return true;
+  return ReportOverflows();
 }
 
-void Recalculation::CollectItem(xbase::Table& item, std::set<std::string>& collected) {
+bool Recalculation::StopCollecting(data::ProgressTarget& progress, const Status& status) {
+  progress.Hide();
+  return Stop(status);
+}
+
+Status Recalculation::CollectItem(xbase::Table& item, std::set<std::string>& collected) {
   std::string code(xbase::TrimTrailingBlanks(item.GetTextView("CODE1")));
   switch (data::ItemCodeClass(code)) {
     case 1:
     case 2:
     case 3:
-      AddToMaterialList(item);
-      break;
+      return AddToMaterialList(item);
     case 4:
     case 5:
-      if (TakesAnalysesAsItems()) {
-        AddToMaterialList(item);
-      } else {
-        CollectAnalysisResources(code, collected);
-      }
-      break;
+      if (TakesAnalysesAsItems()) return AddToMaterialList(item);
+      return CollectAnalysisResources(code, collected);
     default:
-      break;
+      return Status::Ok();
   }
 }
 
-void Recalculation::CollectAnalysisResources(const std::string& code, std::set<std::string>& collected) {
+Status Recalculation::CollectAnalysisResources(const std::string& code, std::set<std::string>& collected) {
   // Collecting an analysis again adds the same rows in the same order, which
   // changes nothing: the first non-zero price of a code has won already.
-  if (collected.count(code)) return;
+  if (collected.count(code)) return Status::Ok();
   xbase::Table& headings = module_.Second("ECOD30");
   xbase::Table& lines = module_.Second("ECOD40");
   xbase::Table& sentences = module_.Second("ECOD90");
   std::vector<AnalysisUse> uses;
   Result<bool> expanded = ExpandAnalysisUse(headings, lines, &sentences, AnalysisUseOptions(), code,
                                             uses, module_.interaction());
-  if (!expanded.ok() || !*expanded) return;
+  if (!expanded.ok()) return expanded.status();
+  // A circular use has been reported; the analysis adds nothing.
+  if (!*expanded) return Status::Ok();
   for (const AnalysisUse& use : uses) {
     std::string used(xbase::TrimTrailingBlanks(use.code));
     int code_class = data::ItemCodeClass(used);
     if (code_class == 4 && HasCode(headings, used)) {
       if (!HasCode(lines, used)) {
-        AddToMaterialList(headings);
+        TAVREL_RETURN_IF_ERROR(AddToMaterialList(headings));
         continue;
       }
-      for (; !lines.Eof() && lines.RecNo() != 0 && lines.GetTextView("CODE") == used;) {
+      while (!lines.Eof() && lines.RecNo() != 0 && lines.GetTextView("CODE") == used) {
         int line_class = data::ItemCodeClass(xbase::TrimTrailingBlanks(lines.GetTextView("CODE1")));
-        if (line_class >= 1 && line_class <= 3) AddToMaterialList(lines);
-        if (!lines.Next().ok()) break;
+        if (line_class >= 1 && line_class <= 3) TAVREL_RETURN_IF_ERROR(AddToMaterialList(lines));
+        TAVREL_RETURN_IF_ERROR(lines.Next());
       }
     } else if (code_class == 5 && HasCode(sentences, used)) {
       Result<std::string> text = sentences.ReadMemo(sentences.FindField("SANSIK"));
-      bool one_line = text.ok() && text->find_first_of("\r\n") == std::string::npos;
-      if (one_line) AddToMaterialList(sentences);
+      if (!text.ok()) return text.status();
+      if (sentence::SplitSentenceLines(*text).size() < 2) TAVREL_RETURN_IF_ERROR(AddToMaterialList(sentences));
     }
   }
   collected.insert(code);
+  return Status::Ok();
 }
 
-void Recalculation::AddToMaterialList(const xbase::Table& source) {
+Status Recalculation::AddToMaterialList(const xbase::Table& source) {
   xbase::Table& list = module_.Main("ELST20");
   bool is_line = source.FindField("CODE1") >= 0;
   std::string code(xbase::TrimTrailingBlanks(source.GetTextView(is_line ? "CODE1" : "CODE")));
   const char* const(&price_fields)[3] = source.FindField("CST1") >= 0 ? kBidPrices : kItemPrices;
   Result<bool> found = data::FindWholeCode(list, code);
-  if (!found.ok()) return;
-  Status status = *found ? list.Edit() : list.Insert();
-  if (!status.ok()) return;
-  if (*found) {
-    for (int k = 0; k < 3; ++k) {
-      if (list.GetFloat(kItemPrices[k]) == 0) (void)list.SetFloat(kItemPrices[k], source.GetFloat(price_fields[k]));
-    }
-    if (IsBlank(list.GetTextView("REMARK"))) (void)list.SetText("REMARK", source.GetTextView("REMARK"));
-  } else {
-    (void)list.SetText("CODE", code);
-    for (const char* field : {"NAME", "STAD", "UNIT", "REMARK"}) {
-      (void)list.SetText(field, source.GetTextView(field));
-    }
-    for (int k = 0; k < 3; ++k) (void)list.SetFloat(kItemPrices[k], source.GetFloat(price_fields[k]));
+  if (!found.ok()) return found.status();
+  TAVREL_RETURN_IF_ERROR(*found ? list.Edit() : list.Insert());
+  Status status = *found ? MergeListRow(list, source, price_fields) : FillListRow(list, source, code, price_fields);
+  if (status.ok()) status = list.Post();
+  if (!status.ok()) list.Cancel();
+  return status;
+}
+
+Status Recalculation::MergeListRow(xbase::Table& list, const xbase::Table& source,
+                                   const char* const (&price_fields)[3]) {
+  data::FieldOverflows& overflows = module_.overflows();
+  for (int k = 0; k < 3; ++k) {
+    if (list.GetFloat(kItemPrices[k]) != 0) continue;
+    TAVREL_RETURN_IF_ERROR(
+        overflows.SetNumber(list, list.FindField(kItemPrices[k]), source.GetFloat(price_fields[k])));
   }
-  if (!list.Post().ok()) list.Cancel();
+  if (!IsBlank(list.GetTextView("REMARK"))) return Status::Ok();
+  return list.SetText("REMARK", source.GetTextView("REMARK"));
+}
+
+Status Recalculation::FillListRow(xbase::Table& list, const xbase::Table& source, const std::string& code,
+                                  const char* const (&price_fields)[3]) {
+  TAVREL_RETURN_IF_ERROR(list.SetText("CODE", code));
+  for (const char* field : {"NAME", "STAD", "UNIT", "REMARK"}) {
+    TAVREL_RETURN_IF_ERROR(list.SetText(field, source.GetTextView(field)));
+  }
+  data::FieldOverflows& overflows = module_.overflows();
+  for (int k = 0; k < 3; ++k) {
+    TAVREL_RETURN_IF_ERROR(
+        overflows.SetNumber(list, list.FindField(kItemPrices[k]), source.GetFloat(price_fields[k])));
+  }
+  return Status::Ok();
 }
 
 // --- Applying the list's prices ---------------------------------------------------
@@ -271,14 +373,16 @@ bool Recalculation::ApplyPricesAndRecalculate() {
       !EnsurePrepared("ECOD90.DBF") || !EnsurePrepared("ELST20.DBF")) {
     return false;
   }
-  (void)module_.Second("EMST10").SetOrder("CODE");
-  (void)module_.Second("ECOD40").SetOrder("CODE");
+  Status ordered = module_.Second("EMST10").SetOrder("CODE");
+  if (ordered.ok()) ordered = module_.Second("ECOD40").SetOrder("CODE");
+  if (!ordered.ok()) return Stop(ordered);
   xbase::Table& list = module_.Main("ELST20");
   list.DisableControls();
   bool ok = ApplyListToSources();
   if (!TakesAnalysesAsItems()) ok = ok && RecalculateAnalyses() && ApplyAnalysisPricesToItems();
   ok = ok && ApplyListToItems();
   list.EnableControls();
+  // RecalculateAll reports what the steps before it could not store.
   return ok && RecalculateAll();
 }
 
@@ -289,20 +393,24 @@ bool Recalculation::ApplyListToSources() {
   xbase::Table& sentences = module_.Second("ECOD90");
   data::ProgressTarget& progress = module_.progress();
   StartProgress(progress, "단가 적용중 입니다.", list.PhysicalRecordCount());
-  for (Status s = list.First(); s.ok() && list.RecNo() != 0 && !list.Eof(); s = list.Next()) {
+  Status status = data::ForEachRecord(list, [&]() -> Status {
     progress.Step();
     std::string code(xbase::TrimTrailingBlanks(list.GetTextView("CODE")));
     Extended prices[3];
     for (int k = 0; k < 3; ++k) prices[k] = list.GetFloat(kItemPrices[k]);
     Extended whole[3] = {data::Truncate(prices[0]), data::Truncate(prices[1]), data::Truncate(prices[2])};
     if (HasCode(resources, code)) {
-      (void)(SetPrices(resources, kBidPrices, prices) && SetPrices(resources, kLowPrices, prices));
-    } else if (HasCode(headings, code)) {
-      (void)(SetPrices(headings, kBidPrices, whole) && SetPrices(headings, kLowPrices, whole));
-    } else if (HasCode(sentences, code)) {
-      (void)SetPrices(sentences, kItemPrices, whole);
+      TAVREL_RETURN_IF_ERROR(SetPrices(resources, kBidPrices, prices));
+      return SetPrices(resources, kLowPrices, prices);
     }
-  }
+    if (HasCode(headings, code)) {
+      TAVREL_RETURN_IF_ERROR(SetPrices(headings, kBidPrices, whole));
+      return SetPrices(headings, kLowPrices, whole);
+    }
+    if (HasCode(sentences, code)) return SetPrices(sentences, kItemPrices, whole);
+    return Status::Ok();
+  });
+  if (!status.ok()) return Stop(status);
   progress.Hide();
   return true;
 }
@@ -316,15 +424,18 @@ bool Recalculation::RecalculateAnalyses() {
   sentence::SentenceInterpreter interpreter(&resource_prices, &analysis_prices);
   AnalysisComputation computation({module_.Second("ECOD20"), headings, module_.Second("ECOD40"),
                                    module_.Second("ECOD90")},
-                                  module_.project().rounding, interpreter, module_.interaction());
-  for (Status s = headings.First(); s.ok() && headings.RecNo() != 0 && !headings.Eof(); s = headings.Next()) {
+                                  module_.project().rounding, interpreter, module_.interaction(),
+                                  &module_.overflows());
+  Status status = data::ForEachRecord(headings, [&]() -> Status {
     progress.Step();
     std::string position = headings.GetBookmark();
     std::string code(xbase::TrimTrailingBlanks(headings.GetTextView("CODE")));
-    // A failing analysis keeps its prices; the pass goes on.
-    (void)computation.ComputeAnalysis(code);
-    if (!headings.GotoBookmark(position).ok()) break;
-  }
+    Status computed = computation.ComputeAnalysis(code);
+    // An analysis that cannot be computed keeps its prices; the pass goes on.
+    if (!computed.ok() && !IsComputationFailure(computed)) return computed;
+    return headings.GotoBookmark(position);
+  });
+  if (!status.ok()) return Stop(status);
   progress.SetPosition(0);
   progress.Hide();
   return true;
@@ -335,14 +446,15 @@ bool Recalculation::ApplyAnalysisPricesToItems() {
   xbase::Table& headings = module_.Second("ECOD30");
   data::ProgressTarget& progress = module_.progress();
   StartProgress(progress, "일위대가->내역적용중입니다.", items.PhysicalRecordCount());
-  for (Status s = items.First(); s.ok() && items.RecNo() != 0 && !items.Eof(); s = items.Next()) {
+  Status status = data::ForEachRecord(items, [&]() -> Status {
     progress.Step();
     std::string code(xbase::TrimTrailingBlanks(items.GetTextView("CODE1")));
-    if (code.empty() || !HasCode(headings, code)) continue;
+    if (code.empty() || !HasCode(headings, code)) return Status::Ok();
     Extended whole[3];
     for (int k = 0; k < 3; ++k) whole[k] = data::Truncate(headings.GetFloat(kBidPrices[k]));
-    (void)SetPrices(items, kItemPrices, whole);
-  }
+    return SetPrices(items, kItemPrices, whole);
+  });
+  if (!status.ok()) return Stop(status);
   progress.Hide();
   return true;
 }
@@ -352,28 +464,27 @@ bool Recalculation::ApplyListToItems() {
   xbase::Table& list = module_.Main("ELST20");
   data::ProgressTarget& progress = module_.progress();
   StartProgress(progress, "자재단가->내역적용중입니다.", items.PhysicalRecordCount());
-  for (Status s = items.First(); s.ok() && items.RecNo() != 0 && !items.Eof(); s = items.Next()) {
+  Status status = data::ForEachRecord(items, [&]() -> Status {
     progress.Step();
     std::string code(xbase::TrimTrailingBlanks(items.GetTextView("CODE1")));
-    if (code.empty() || !HasCode(list, code)) continue;
-    bool same = true;
-    for (const char* field : {"NAME", "STAD", "UNIT"}) {
-      same = same && items.GetTextView(field) == list.GetTextView(field);
-    }
-    if (!same) {
-      std::string question = std::string(xbase::TrimTrailingBlanks(items.GetTextView("CODE"))) + "=" + code + "=" +
-                             std::string(items.GetTextView("NAME")) + "\r\r" +
-                             data::Cp949Text("이 틀립니다. 단가를 적용하시겠습니까?");
-      data::Answer answer = module_.interaction().Ask(question, "", data::Icon::kError,
-                                                      data::Buttons::kOkCancel, data::Answer::kOk);
-      if (answer != data::Answer::kOk) continue;
-    }
+    if (code.empty() || !HasCode(list, code)) return Status::Ok();
+    if (!SameDescription(items, list) && !ConfirmMismatch(items, code)) return Status::Ok();
     Extended whole[3];
     for (int k = 0; k < 3; ++k) whole[k] = data::Truncate(list.GetFloat(kItemPrices[k]));
-    (void)SetPrices(items, kItemPrices, whole);
-  }
+    return SetPrices(items, kItemPrices, whole);
+  });
+  if (!status.ok()) return Stop(status);
   progress.Hide();
   return true;
+}
+
+bool Recalculation::ConfirmMismatch(const xbase::Table& item, const std::string& code) {
+  std::string question = std::string(xbase::TrimTrailingBlanks(item.GetTextView("CODE"))) + "=" + code + "=" +
+                         std::string(item.GetTextView("NAME")) + "\r\r" +
+                         data::Cp949Text("이 틀립니다. 단가를 적용하시겠습니까?");
+  data::Answer answer = module_.interaction().Ask(question, "", data::Icon::kError, data::Buttons::kOkCancel,
+                                                  data::Answer::kOk);
+  return answer == data::Answer::kOk;
 }
 
 }  // namespace tavrel::calc

@@ -7,12 +7,18 @@
 // Every scan runs on the module's second handles, which drive no grid; the
 // grids' handles are only refreshed at the end. Progress goes to the module's
 // progress target.
+//
+// Every value that fits its field is written. The values too large for their
+// fields are gathered while a command runs and shown in one message at its
+// end; the command then returns false, as it does when a table cannot be
+// read or written (that message is shown too, and the command stops).
 #pragma once
 
 #include <functional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/DataModule.h"
 
@@ -42,7 +48,9 @@ class Recalculation {
   }
 
   // Every category from its items, then the whole tree. False when a handle
-  // could not be opened (already reported).
+  // could not be opened, a table failed, an amount did not fit or two
+  // categories share a code (each reported; the first of such a pair gets
+  // the amounts).
   bool RecalculateAll();
   // The current category from its items (its percentage items too when the
   // item just edited is a base of one), then its ancestors.
@@ -73,9 +81,21 @@ class Recalculation {
   bool EnsurePrepared(std::string_view file_name);
   bool TakesAnalysesAsItems() const;
   void RefreshGrids();
-  void CollectItem(xbase::Table& item, std::set<std::string>& collected);
-  void CollectAnalysisResources(const std::string& code, std::set<std::string>& collected);
-  void AddToMaterialList(const xbase::Table& source);
+  Status SetPrices(xbase::Table& row, const char* const (&fields)[3], const data::Extended (&prices)[3]);
+  // Shows why the command stops (and the values it could not store); false.
+  bool Stop(const Status& status);
+  bool StopCollecting(data::ProgressTarget& progress, const Status& status);
+  // Shows the values that did not fit, once; true when there were none.
+  bool ReportOverflows();
+  bool ReportDuplicateCodes(const std::vector<std::string>& duplicated);
+  static bool IsComputationFailure(const Status& status);
+  Status CollectItem(xbase::Table& item, std::set<std::string>& collected);
+  Status CollectAnalysisResources(const std::string& code, std::set<std::string>& collected);
+  Status AddToMaterialList(const xbase::Table& source);
+  Status MergeListRow(xbase::Table& list, const xbase::Table& source, const char* const (&price_fields)[3]);
+  Status FillListRow(xbase::Table& list, const xbase::Table& source, const std::string& code,
+                     const char* const (&price_fields)[3]);
+  bool ConfirmMismatch(const xbase::Table& item, const std::string& code);
 
   data::DataModuleTav10& module_;
   std::string current_category_;

@@ -51,6 +51,25 @@ bool OpenedProject::Open(const fs::path& path, std::FILE* err) {
   return false;
 }
 
+bool WriteTextProject(data::DataModuleTav10& module, const fs::path& directory) {
+  data::SilentProgress progress;
+  return app::SaveTextProject(module, progress) && app::InstallTextFiles(module, directory);
+}
+
+bool OpenedProject::SaveBack(std::FILE* err) {
+  data::ProjectState& project = module_.project();
+  bool saved = false;
+  if (form_ == "archive") {
+    saved = app::SaveArchive(module_, project.project_path);
+  } else if (form_ == "legacy") {
+    saved = app::SaveLegacyArchive(module_);
+  } else if (form_ == "text") {
+    saved = WriteTextProject(module_, project.project_dir);
+  }
+  if (!saved) std::fprintf(err, "tavrel-cli: %s could not be saved\n", project.project_path.c_str());
+  return saved;
+}
+
 bool OpenedProject::OpenSet() {
   if (app::OpenWorkingSet(module_)) return true;
   module_.project().closing = true;

@@ -20,6 +20,10 @@ const char* FormOf(const std::filesystem::path& path);
 // The program directory, or the reason on `err`.
 Result<std::filesystem::path> ProgramDirectory(std::FILE* err);
 
+// Writes the open project as a text project into `directory`, replacing
+// its text files all at once or not at all.
+bool WriteTextProject(data::DataModuleTav10& module, const std::filesystem::path& directory);
+
 class OpenedProject {
  public:
   OpenedProject(const std::filesystem::path& program_dir, CliInteraction& interaction)
@@ -30,6 +34,11 @@ class OpenedProject {
 
   // Opens `path`; false (the reason already shown) when it cannot be.
   bool Open(const std::filesystem::path& path, std::FILE* err);
+
+  // Stores the project back where it came from, in its own form: an archive
+  // as an archive, a legacy project into its GDATA.ZIP, a text project as
+  // its text files. False, with the reason on `err`, when it could not be.
+  bool SaveBack(std::FILE* err);
 
   data::DataModuleTav10& module() { return module_; }
   const std::string& form() const { return form_; }

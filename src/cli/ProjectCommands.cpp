@@ -111,12 +111,6 @@ int RunDumpCommand(const std::vector<std::string>& args, CliInteraction& interac
 
 namespace {
 
-// Writes the open project as a text project into `directory`.
-bool WriteTextProject(data::DataModuleTav10& module, const fs::path& directory) {
-  data::SilentProgress progress;
-  return app::SaveTextProject(module, progress) && app::InstallTextFiles(module, directory);
-}
-
 // A directory, a path without extension or a MAIN.TXT names a text project.
 bool NamesTextProject(const fs::path& target) {
   std::error_code error;

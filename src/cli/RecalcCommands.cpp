@@ -66,13 +66,22 @@ bool WriteCategories(const fs::path& work_dir, std::FILE* out, std::FILE* err) {
   return status.ok();
 }
 
-// Saves the project where it came from.
-bool SaveBack(OpenedProject& project, std::FILE* err) {
-  data::DataModuleTav10& module = project.module();
-  bool saved = project.form() == "archive" ? app::SaveArchive(module, module.project().project_path)
-                                           : app::SaveLegacyArchive(module);
-  if (!saved) std::fprintf(err, "tavrel-cli: the project could not be saved\n");
-  return saved;
+// True when a price line holds a code and three numbers; otherwise says what
+// is wrong, naming the column and the value.
+bool CheckPriceCells(const std::vector<std::string>& cells, const fs::path& csv, int number, std::FILE* err) {
+  static constexpr const char* kColumns[4] = {"CODE", "CST", "LABOR", "EXPEN"};
+  if (cells.size() != 4) {
+    std::fprintf(err, "tavrel-cli: %s line %d: expected 4 values CODE,CST,LABOR,EXPEN, found %zu\n",
+                 csv.c_str(), number, cells.size());
+    return false;
+  }
+  for (size_t k = 1; k < 4; ++k) {
+    if (!data::IsNotNumber(cells[k])) continue;
+    std::fprintf(err, "tavrel-cli: %s line %d: %s \"%s\" is not a number\n", csv.c_str(), number, kColumns[k],
+                 cells[k].c_str());
+    return false;
+  }
+  return true;
 }
 
 // Sets the material list's prices from the CSV; codes not in the list are
@@ -98,11 +107,7 @@ bool ReadPrices(const fs::path& csv, xbase::Table& list, std::FILE* err) {
       if (c == ',') cells.emplace_back();
       else cells.back().push_back(c);
     }
-    if (cells.size() != 4 || data::IsNotNumber(cells[1]) || data::IsNotNumber(cells[2]) ||
-        data::IsNotNumber(cells[3])) {
-      std::fprintf(err, "tavrel-cli: %s line %d: expected CODE,CST,LABOR,EXPEN\n", csv.c_str(), number);
-      return false;
-    }
+    if (!CheckPriceCells(cells, csv, number, err)) return false;
     std::string code = Utf8ToCp949(cells[0]);
     Result<bool> found = data::FindWholeCode(list, code);
     if (!found.ok() || !*found) {
@@ -128,7 +133,7 @@ int Finish(OpenedProject& project, bool save, std::FILE* out, std::FILE* err) {
   fs::path work_dir = project.module().project().work_dir;
   project.module().CloseAll();
   if (!WriteCategories(work_dir, out, err)) return 1;
-  if (save && !SaveBack(project, err)) return 1;
+  if (save && !project.SaveBack(err)) return 1;
   return 0;
 }
 

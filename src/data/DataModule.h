@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/FieldOverflows.h"
 #include "data/Interaction.h"
 #include "data/NumberRules.h"
 #include "xbase/Table.h"
@@ -80,6 +81,10 @@ class DataModuleTav10 {
   // Closes every handle of the working set.
   void CloseAll();
 
+  // The values the running command could not store; the command reports
+  // them when it ends.
+  FieldOverflows& overflows() { return overflows_; }
+
   // Where long work reports progress; never null (a silent target by default).
   ProgressTarget& progress() { return *progress_; }
   void SetProgress(ProgressTarget* target) { progress_ = target ? target : &silent_progress_; }
@@ -95,6 +100,7 @@ class DataModuleTav10 {
   Options options_;
   Interaction& interaction_;
   std::map<std::string, Handles> handles_;
+  FieldOverflows overflows_;
   SilentProgress silent_progress_;
   ProgressTarget* progress_ = &silent_progress_;
 };

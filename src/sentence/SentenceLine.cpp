@@ -4,9 +4,7 @@
 
 namespace tavrel::sentence {
 
-namespace {
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
+std::vector<std::string_view> SplitSentenceLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -18,6 +16,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
 }
+
+namespace {
 
 bool HasUnquoted(std::string_view text, char wanted) {
   bool quoted = false;
@@ -98,7 +98,7 @@ PreparedLines PrepareLines(std::string_view text) {
   PreparedLines prepared;
   std::optional<std::string> item_code;
   int number = 0;
-  for (std::string_view raw : SplitLines(text)) {
+  for (std::string_view raw : SplitSentenceLines(text)) {
     ++number;
     SentenceLine line;
     line.statement = std::string(raw.substr(0, raw.find(';')));

@@ -33,7 +33,12 @@ struct SentenceLine {
   }
 };
 
-// The lines of `text` (CR LF, LF or CR separated), prepared: comments cut,
+// The lines of `text`, separated by CR LF, LF or CR. A break that ends the
+// text starts no further line, so "12000 =?TMA\r\n" is one line; every
+// reader of a sentence counts its lines this way.
+std::vector<std::string_view> SplitSentenceLines(std::string_view text);
+
+// The lines of `text` (as SplitSentenceLines cuts them), prepared: comments cut,
 // kinds found, bracket text moved out, names in capitals with MA, LA and EQ
 // turned into references to the current item's prices, display texts made.
 // On a "[" without "]" returns the 1-based number of that line instead.

@@ -1,7 +1,12 @@
 #include "textio/StagedRowsImport.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "data/CodeLookup.h"
+#include "data/FieldSetter.h"
 #include "data/FileRoutines.h"
+#include "data/TableWalk.h"
 #include "data/TextRules.h"
 #include "data/WorkingSetPreparation.h"
 #include "textio/TextColumns.h"
@@ -26,8 +31,17 @@ std::string GeneratedCode(int number) {
 
 bool IsCodeless(std::string_view code) { return code.empty() || code == "0000000000"; }
 
-void SetOptional(xbase::Table& table, const char* field, std::optional<double> value) {
-  if (value) (void)table.SetFloat(field, *value);
+void SetOptional(data::FieldSetter& row, const char* field, std::optional<double> value) {
+  if (value) row.Number(field, *value);
+}
+
+// Sets one field of the current row and posts it.
+Status SetAndPost(xbase::Table& table, std::string_view field, std::string_view value) {
+  TAVREL_RETURN_IF_ERROR(table.Edit());
+  Status status = table.SetText(field, value);
+  if (status.ok()) status = table.Post();
+  if (!status.ok()) table.Cancel();
+  return status;
 }
 
 }  // namespace
@@ -55,10 +69,17 @@ std::string_view StagedRowsImport::Column(std::string_view line, int first, int 
 bool StagedRowsImport::Run(const std::filesystem::path& file) {
   progress_.SetLabel(data::Cp949Text(layout_.read_label));
   if (!OpenStaging()) return false;
-  ReadLines(file);
-  LinkPercentageRows();
-  CopyToTarget();
+  bool read = ReadLines(file);
+  Status status = read ? LinkPercentageRows() : Status::Ok();
+  if (read && status.ok()) status = CopyToTarget();
   CloseStaging();
+  if (!read) return false;
+  if (!status.ok()) {
+    module_.interaction().ShowMessage(
+        file.filename().string() + data::Cp949Text(" 자료를 저장하지 못했습니다.\r\r") + status.message(),
+        data::Cp949Text("확인"), data::Icon::kError);
+    return false;
+  }
   if (!unlinked_.empty()) {
     std::string list;
     for (const std::string& row : unlinked_) list += "\r" + row;
@@ -77,8 +98,9 @@ bool StagedRowsImport::OpenStaging() {
   // Emptied before the second cursor opens: an empty table is what the
   // import starts from either way, and zapping needs the file to itself.
   if (layout_.empty_staging && !staging.Zap().ok()) {
-    for (Status s = staging.First(); s.ok() && staging.RecNo() != 0 && !staging.Eof(); s = staging.Delete()) {
-    }
+    Status status = staging.First();
+    while (status.ok() && staging.RecNo() != 0 && !staging.Eof()) status = staging.Delete();
+    if (!status.ok()) return Fail(staging, status);
   }
   xbase::Table& second = module_.Second(layout_.staging);
   std::filesystem::path path = staging.path();
@@ -90,16 +112,29 @@ bool StagedRowsImport::OpenStaging() {
   return true;
 }
 
-void StagedRowsImport::ReadLines(const std::filesystem::path& file) {
+bool StagedRowsImport::Fail(const xbase::Table& table, const Status& status) {
+  progress_.Hide();
+  module_.interaction().ShowMessage(
+      table.path().filename().string() + data::Cp949Text(" 파일에 자료를 쓸 수 없습니다.\r\r") + status.message(),
+      data::Cp949Text("확인"), data::Icon::kError);
+  module_.Second(layout_.staging).Close();
+  module_.Main(layout_.staging).Close();
+  return false;
+}
+
+bool StagedRowsImport::ReadLines(const std::filesystem::path& file) {
   std::optional<uintmax_t> size = FileSize(file);
-  progress_.SetMaximum(size ? static_cast<int>(*size / 158 + 100) : 100);
+  uintmax_t maximum = size ? *size / 158 + 100 : 100;
+  progress_.SetMaximum(static_cast<int>(std::min<uintmax_t>(maximum, std::numeric_limits<int>::max())));
   progress_.SetPosition(0);
+  xbase::Table& staging = module_.Main(layout_.staging);
   TextLineReader reader(file);
   std::string line;
   std::string previous_code;
   int seq = 0;
   bool first = true;
-  while (reader.Next(line)) {
+  Status status;
+  while (status.ok() && reader.Next(line)) {
     progress_.Step();
     // A line without a code still takes its number in the run of rows it
     // interrupts; it neither restarts nor ends that run.
@@ -112,51 +147,59 @@ void StagedRowsImport::ReadLines(const std::filesystem::path& file) {
     seq = (first || code != previous_code) ? 1 : seq + 1;
     first = false;
     previous_code = code;
-    AppendLine(line, code, seq);
+    status = AppendLine(line, code, seq);
   }
-  (void)module_.Main(layout_.staging).Commit();
+  if (status.ok()) status = staging.Commit();
+  if (!status.ok()) return Fail(staging, status);
+  if (!ReportEarlyStop(reader, file, module_.interaction())) {
+    progress_.Hide();
+    return false;
+  }
+  return true;
 }
 
-void StagedRowsImport::AppendLine(std::string_view line, const std::string& code, int seq) {
+Status StagedRowsImport::AppendLine(std::string_view line, const std::string& code, int seq) {
   xbase::Table& staging = module_.Main(layout_.staging);
-  if (!staging.AppendBlank().ok()) return;
-  (void)staging.SetText("CODE", code);
-  (void)staging.SetInteger("SEQ", seq);
+  TAVREL_RETURN_IF_ERROR(staging.AppendBlank());
+  data::FieldSetter row(staging);
+  row.Text("CODE", code);
+  row.Integer("SEQ", seq);
   std::string_view item_code = xbase::TrimTrailingBlanks(Column(line, 13, 11));
-  (void)staging.SetText("CODE1", IsCodeless(item_code) ? GeneratedCode(++generated_codes_) : std::string(item_code));
-  (void)staging.SetText("NAME", Column(line, 24, 30));
-  (void)staging.SetText("STAD", Column(line, 54, 30));
-  (void)staging.SetText("UNIT", Column(line, 84, 6));
-  (void)staging.SetText("QUAN", data::RemoveBlanks(Column(line, 90, 10)));
-  (void)staging.SetFloat("CST", ReadAmount(Column(line, 100, 12)));
-  (void)staging.SetFloat("LABOR", ReadAmount(Column(line, 112, 12)));
-  (void)staging.SetFloat("EXPEN", ReadAmount(Column(line, 124, 12)));
-  (void)staging.SetText("REMARK", Column(line, 136, 12));
-  (void)staging.SetText("SOKSUNG", Column(line, 148, 2));
-  SetOptional(staging, "SONJUK", ReadOption(Column(line, 150, 1)));
-  SetOptional(staging, "SONSAVE", ReadOption(Column(line, 151, 1)));
-  SetOptional(staging, "JUKYULL", ReadRate(Column(line, 152, 6)));
-  if (Column(line, 158, 1) == "1") (void)staging.SetText("JIGUPJAJE", AgencySuppliedMark());
+  row.Text("CODE1", IsCodeless(item_code) ? GeneratedCode(++generated_codes_) : std::string(item_code));
+  row.Text("NAME", Column(line, 24, 30));
+  row.Text("STAD", Column(line, 54, 30));
+  row.Text("UNIT", Column(line, 84, 6));
+  row.Text("QUAN", data::RemoveBlanks(Column(line, 90, 10)));
+  row.Number("CST", ReadAmount(Column(line, 100, 12)));
+  row.Number("LABOR", ReadAmount(Column(line, 112, 12)));
+  row.Number("EXPEN", ReadAmount(Column(line, 124, 12)));
+  row.Text("REMARK", Column(line, 136, 12));
+  row.Text("SOKSUNG", Column(line, 148, 2));
+  SetOptional(row, "SONJUK", ReadOption(Column(line, 150, 1)));
+  SetOptional(row, "SONSAVE", ReadOption(Column(line, 151, 1)));
+  SetOptional(row, "JUKYULL", ReadRate(Column(line, 152, 6)));
+  if (Column(line, 158, 1) == "1") row.Text("JIGUPJAJE", AgencySuppliedMark());
+  return row.status();
 }
 
-void StagedRowsImport::LinkPercentageRows() {
+Status StagedRowsImport::LinkPercentageRows() {
   xbase::Table& staging = module_.Main(layout_.staging);
   std::string current;
   int counter = 0;
-  for (Status s = staging.First(); s.ok() && staging.RecNo() != 0 && !staging.Eof(); s = staging.Next()) {
+  return data::ForEachRecord(staging, [&]() -> Status {
     std::string code(xbase::TrimTrailingBlanks(staging.GetTextView("CODE")));
     if (code != current) {
       current = code;
       counter = 0;
     }
     std::string item_code(xbase::TrimTrailingBlanks(staging.GetTextView("CODE1")));
-    if (item_code.empty() || item_code[0] != 'A' || staging.GetFloat("JUKYULL") == 0) continue;
+    if (item_code.empty() || item_code[0] != 'A' || staging.GetFloat("JUKYULL") == 0) return Status::Ok();
     int n = ++counter;
     // JUK1 .. JUK8 are all the links a row can carry: a ninth percentage row
     // keeps its code, marks nothing and is reported.
     if (n > kMaxPercentageRows) {
       unlinked_.push_back(code + " " + item_code);
-      continue;
+      return Status::Ok();
     }
     for (int slot = 0; slot < kSlots; ++slot) {
       size_t at = 1 + 2 * static_cast<size_t>(slot);
@@ -164,56 +207,55 @@ void StagedRowsImport::LinkPercentageRows() {
       // an empty group would match every row without a group.
       std::string_view group = at < item_code.size() ? std::string_view(item_code).substr(at, 2) : "";
       if (group.size() < 2 || group == "00" || xbase::TrimBlanks(group).empty()) continue;
-      MarkGroup(code, group, n);
+      TAVREL_RETURN_IF_ERROR(MarkGroup(code, group, n));
     }
-    if (staging.Edit().ok() && staging.SetText("CODE1", "PPS0000000" + std::to_string(n)).ok()) {
-      (void)staging.Post();
-    } else {
-      staging.Cancel();
-    }
-  }
+    return SetAndPost(staging, "CODE1", "PPS0000000" + std::to_string(n));
+  });
 }
 
-void StagedRowsImport::MarkGroup(const std::string& code, std::string_view group, int n) {
+Status StagedRowsImport::MarkGroup(const std::string& code, std::string_view group, int n) {
   xbase::Table& rows = module_.Second(layout_.staging);
   Result<bool> found = data::FindWholeCode(rows, code);
-  if (!found.ok() || !*found) return;
+  if (!found.ok()) return found.status();
+  if (!*found) return Status::Ok();
   std::string field = "JUK" + std::to_string(n);
-  for (; !rows.Eof() && rows.RecNo() != 0 && xbase::TrimTrailingBlanks(rows.GetTextView("CODE")) == code;) {
+  while (!rows.Eof() && rows.RecNo() != 0 && xbase::TrimTrailingBlanks(rows.GetTextView("CODE")) == code) {
     if (xbase::TrimTrailingBlanks(rows.GetTextView("SOKSUNG")) == xbase::TrimTrailingBlanks(group)) {
-      if (rows.Edit().ok() && rows.SetText(field, std::to_string(n)).ok()) {
-        (void)rows.Post();
-      } else {
-        rows.Cancel();
-      }
+      TAVREL_RETURN_IF_ERROR(SetAndPost(rows, field, std::to_string(n)));
     }
-    if (!rows.Next().ok()) break;
+    TAVREL_RETURN_IF_ERROR(rows.Next());
   }
+  return Status::Ok();
 }
 
-void StagedRowsImport::CopyToTarget() {
+Status StagedRowsImport::CopyToTarget() {
   xbase::Table& staging = module_.Main(layout_.staging);
   progress_.SetLabel(data::Cp949Text(layout_.copy_label));
   Result<uint32_t> count = staging.VisibleRecordCount();
   progress_.SetMaximum(count.ok() ? static_cast<int>(*count) : 0);
   progress_.SetPosition(0);
-  change_handlers_(false);
   xbase::Table& target = module_.Main(layout_.target);
-  if (target.IsActive() || data::PrepareTable(module_, FileName(layout_.target), "F", "Y")) {
-    for (Status s = staging.First(); s.ok() && staging.RecNo() != 0 && !staging.Eof(); s = staging.Next()) {
-      // A row that cannot be written ends the copy; what was copied stays.
-      if (!target.AppendBlank().ok()) break;
-      CopyRow(staging, target);
-      progress_.Step();
-    }
-    (void)target.Commit();
-    target.Close();
+  if (!target.IsActive() && !data::PrepareTable(module_, FileName(layout_.target), "F", "Y")) {
+    // The preparation has shown why.
+    return Status::IoError(FileName(layout_.target) + " cannot be prepared");
   }
+  change_handlers_(false);
+  // Every row is copied or the import fails: a bill missing some of its rows
+  // would be saved over the user's text files without a word.
+  Status status = data::ForEachRecord(staging, [&]() -> Status {
+    TAVREL_RETURN_IF_ERROR(target.AppendBlank());
+    progress_.Step();
+    return CopyRow(staging, target);
+  });
+  if (status.ok()) status = target.Commit();
+  target.Close();
   change_handlers_(true);
+  return status;
 }
 
-void StagedRowsImport::CopyRow(xbase::Table& staging, xbase::Table& target) {
-  auto copy = [&](const char* from, const char* to) { (void)target.SetText(to, staging.GetText(from)); };
+Status StagedRowsImport::CopyRow(xbase::Table& staging, xbase::Table& target) {
+  data::FieldSetter row(target);
+  auto copy = [&](const char* from, const char* to) { row.Copy(staging, from, to); };
   for (const char* field : {"CODE", "SEQ", "CODE1", "NAME", "STAD", "UNIT", "QUAN", "REMARK", "SONJUK",
                             "SONSAVE", "JUKYULL"}) {
     copy(field, field);
@@ -234,14 +276,15 @@ void StagedRowsImport::CopyRow(xbase::Table& staging, xbase::Table& target) {
     }
     for (const char* column : {"1", "LOW", "HIGH"}) copy("LABOR", (std::string("LABOR") + column).c_str());
     // Components supplied by the agency are marked in GUB1.
-    if (staging.GetTextView("JIGUPJAJE") == AgencySuppliedMark()) (void)target.SetText("GUB1", "2");
+    if (staging.GetTextView("JIGUPJAJE") == AgencySuppliedMark()) row.Text("GUB1", "2");
   }
   // No percentage row is its own base.
   std::string_view item_code = staging.GetTextView("CODE1");
   if (data::ItemCodeClass(item_code) == 6 && item_code.size() >= 11 && item_code[10] >= '1' &&
       item_code[10] <= '8') {
-    (void)target.SetText(std::string("JUK") + item_code[10], "");
+    row.Text(std::string("JUK") + item_code[10], "");
   }
+  return row.status();
 }
 
 void StagedRowsImport::CloseStaging() {

@@ -33,18 +33,20 @@ class StagedRowsImport {
                    std::function<void(bool)> change_handlers, const StagedLayout& layout);
 
   // Reads `file` into the staging table, links its percentage rows and
-  // copies the rows into the target table. False when a table could not be
-  // opened (already reported); the steps after it still run.
+  // copies the rows into the target table. False, with the reason shown,
+  // when a table could not be opened or written or the file holds a line
+  // too long to be one of its lines: the import cannot go on.
   bool Run(const std::filesystem::path& file);
 
  private:
   bool OpenStaging();
-  void ReadLines(const std::filesystem::path& file);
-  void AppendLine(std::string_view line, const std::string& code, int seq);
-  void LinkPercentageRows();
-  void MarkGroup(const std::string& code, std::string_view group, int n);
-  void CopyToTarget();
-  void CopyRow(xbase::Table& staging, xbase::Table& target);
+  bool Fail(const xbase::Table& table, const Status& status);
+  bool ReadLines(const std::filesystem::path& file);
+  Status AppendLine(std::string_view line, const std::string& code, int seq);
+  Status LinkPercentageRows();
+  Status MarkGroup(const std::string& code, std::string_view group, int n);
+  Status CopyToTarget();
+  Status CopyRow(xbase::Table& staging, xbase::Table& target);
   void CloseStaging();
 
   // A column of MAINPART.TXT; UNITPART.TXT's sit one byte to the left.

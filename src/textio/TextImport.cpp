@@ -1,5 +1,10 @@
 #include "textio/TextImport.h"
 
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "data/FieldSetter.h"
 #include "data/FileRoutines.h"
 #include "data/ProjectSettings.h"
 #include "data/WorkingSetPreparation.h"
@@ -34,10 +39,15 @@ struct MainLine {
   std::string kind;
 };
 
-std::optional<MainLine> ReadMainLine(const fs::path& path) {
+// The first line of MAIN.TXT; nothing, with the reason shown, when it
+// cannot be read.
+std::optional<MainLine> ReadMainLine(data::DataModuleTav10& module, const fs::path& path) {
   TextLineReader reader(path);
   std::string line;
-  if (!reader.Next(line)) return std::nullopt;
+  if (!reader.Next(line)) {
+    if (ReportEarlyStop(reader, path, module.interaction())) Refuse(module, "MAIN.TXT를 읽을 수 없습니다.");
+    return std::nullopt;
+  }
   // A longer name than its 80 columns (a file from elsewhere) is cut where no
   // character is split.
   std::string_view name = Column(line, 11, 80);
@@ -81,11 +91,8 @@ bool WriteSettingsRecord(data::DataModuleTav10& module, const MainLine& main) {
 
 bool ReadMainText(data::DataModuleTav10& module) {
   data::ProjectState& project = module.project();
-  std::optional<MainLine> main = ReadMainLine(project.project_path);
-  if (!main) {
-    Refuse(module, "MAIN.TXT를 읽을 수 없습니다.");
-    return false;
-  }
+  std::optional<MainLine> main = ReadMainLine(module, project.project_path);
+  if (!main) return false;
   // The code names the working directory: a file without one cannot be
   // opened.
   if (main->code.empty()) {
@@ -103,6 +110,8 @@ bool ReadMainText(data::DataModuleTav10& module) {
   project.temp_dir = *temp_dir;
   data::DeleteFiles(project.work_dir, "*", "*");
   data::DeleteFiles(project.temp_dir, "*", "*");
+  // A failed copy has shown its message; the .Ini files hold the management
+  // information, which the user can enter again, so the import goes on.
   (void)data::CopyFiles(project.project_dir, "*", project.work_dir, "*", "Ini", module.interaction());
   return WriteSettingsRecord(module, *main);
 }
@@ -110,68 +119,130 @@ bool ReadMainText(data::DataModuleTav10& module) {
 void StartStep(data::ProgressTarget& progress, const char* utf8_label, std::optional<uintmax_t> size,
                int divisor, int plus) {
   progress.SetLabel(data::Cp949Text(utf8_label));
-  progress.SetMaximum(size ? static_cast<int>(*size / static_cast<uintmax_t>(divisor)) + plus : 100);
+  uintmax_t maximum = size ? *size / static_cast<uintmax_t>(divisor) + static_cast<uintmax_t>(plus) : 100;
+  progress.SetMaximum(static_cast<int>(std::min<uintmax_t>(maximum, std::numeric_limits<int>::max())));
   progress.SetPosition(0);
 }
 
-void ReadCategoryText(data::DataModuleTav10& module, data::ProgressTarget& progress) {
+// Shows why a table of the import could not be written; false.
+bool StopImport(data::DataModuleTav10& module, const xbase::Table& table, const Status& status) {
+  module.interaction().ShowMessage(
+      table.path().filename().string() + data::Cp949Text(" 파일에 자료를 쓸 수 없습니다.\r\r") + status.message(),
+      data::Cp949Text("확인"), data::Icon::kError);
+  return false;
+}
+
+bool RefuseDuplicateCategory(data::DataModuleTav10& module, const std::string& code, int first_line, int line) {
+  module.interaction().ShowMessage(
+      data::Cp949Text("공종코드가 중복되었습니다: ") + code + " (GONGJONG.TXT " + std::to_string(first_line) +
+          ", " + std::to_string(line) + data::Cp949Text("행)\r\r확인하신 후 다시 작업 하십시오."),
+      data::Cp949Text("확인"), data::Icon::kWarning);
+  return false;
+}
+
+bool ReadCategoryText(data::DataModuleTav10& module, data::ProgressTarget& progress) {
   std::optional<fs::path> file = ProjectFile(module, "GONGJONG.TXT");
   xbase::Table& categories = module.Main("EKOG10");
-  if (!file || (!categories.IsActive() && !data::PrepareTable(module, "EKOG10.DBF", "F", "Y"))) return;
+  if (!file) return true;
+  if (!categories.IsActive() && !data::PrepareTable(module, "EKOG10.DBF", "F", "Y")) return false;
   StartStep(progress, "공종 변환중...", FileSize(*file), 41, 0);
   TextLineReader reader(*file);
-  for (std::string line; reader.Next(line);) {
+  // Two categories with one code would make one of them unreachable: the
+  // code is what items, the tree and the roll-up find a category by. The code
+  // is compared as stored, after the field may have cut a split character.
+  std::map<std::string, int> first_lines;
+  Status status;
+  for (std::string line; status.ok() && reader.Next(line);) {
     progress.Step();
     std::string code = RestoreCategoryCode(Column(line, 1, 12));
     if (code.empty() || code[0] == ' ') continue;
-    if (!categories.AppendBlank().ok()) break;
-    (void)categories.SetText("CODE", code);
-    (void)categories.SetText("NAME", Column(line, 13, 30));
-    (void)categories.SetInteger("SU", ReadCategoryQuantity(Column(line, 43, 4)));
+    status = categories.AppendBlank();
+    data::FieldSetter row(categories);
+    row.Text("CODE", code);
+    row.Text("NAME", Column(line, 13, 30));
+    row.Integer("SU", ReadCategoryQuantity(Column(line, 43, 4)));
+    if (status.ok()) status = row.status();
+    if (!status.ok()) break;
+    std::string stored(xbase::TrimTrailingBlanks(categories.GetTextView("CODE")));
+    auto [known, added] = first_lines.emplace(stored, reader.line_number());
+    if (!added) return RefuseDuplicateCategory(module, stored, known->second, reader.line_number());
   }
-  (void)categories.Commit();
+  if (status.ok()) status = categories.Commit();
+  if (!status.ok()) return StopImport(module, categories, status);
   categories.Close();
+  return ReportEarlyStop(reader, *file, module.interaction());
 }
 
-void ReadAnalysisListText(data::DataModuleTav10& module, data::ProgressTarget& progress) {
+bool ReadAnalysisListText(data::DataModuleTav10& module, data::ProgressTarget& progress) {
   std::optional<fs::path> file = ProjectFile(module, "UNIT.TXT");
-  if (!file) return;
+  if (!file) return true;
   xbase::Table& headings = module.Main("ECOD30");
-  if (!headings.IsActive() && !data::PrepareTable(module, "ECOD30.DBF", "F", "Y")) return;
+  if (!headings.IsActive() && !data::PrepareTable(module, "ECOD30.DBF", "F", "Y")) return false;
   StartStep(progress, "일위대가 목록 변환중...", FileSize(*file), 41, 0);
   TextLineReader reader(*file);
-  for (std::string line; reader.Next(line);) {
-    if (!headings.AppendBlank().ok()) break;
-    (void)headings.SetText("CODE", Column(line, 1, 11));
-    (void)headings.SetText("NAME", Column(line, 12, 30));
-    (void)headings.SetText("STAD", Column(line, 42, 30));
-    (void)headings.SetText("UNIT", Column(line, 72, 6));
+  Status status;
+  for (std::string line; status.ok() && reader.Next(line);) {
+    status = headings.AppendBlank();
+    data::FieldSetter row(headings);
+    row.Text("CODE", Column(line, 1, 11));
+    row.Text("NAME", Column(line, 12, 30));
+    row.Text("STAD", Column(line, 42, 30));
+    row.Text("UNIT", Column(line, 72, 6));
     double material = ReadAmount(Column(line, 78, 12));
     double labour = ReadAmount(Column(line, 90, 12));
     double expense = ReadAmount(Column(line, 102, 12));
     for (const char* column : {"1", "2", "3", "4", "5", "LOW", "HIGH"}) {
-      (void)headings.SetFloat(std::string("CST") + column, material);
-      (void)headings.SetFloat(std::string("EXPEN") + column, expense);
+      row.Number(std::string("CST") + column, material);
+      row.Number(std::string("EXPEN") + column, expense);
     }
-    for (const char* column : {"1", "LOW", "HIGH"}) (void)headings.SetFloat(std::string("LABOR") + column, labour);
+    for (const char* column : {"1", "LOW", "HIGH"}) row.Number(std::string("LABOR") + column, labour);
+    if (status.ok()) status = row.status();
     progress.Step();
   }
-  (void)headings.Commit();
+  if (status.ok()) status = headings.Commit();
+  if (!status.ok()) return StopImport(module, headings, status);
   headings.Close();
+  return ReportEarlyStop(reader, *file, module.interaction());
+}
+
+// A failed import leaves no half-filled working set behind, and no project
+// that a save could write over the user's text files with.
+void AbandonImport(data::DataModuleTav10& module) {
+  module.CloseAll();
+  data::ProjectState& project = module.project();
+  for (const fs::path& directory : {project.work_dir, project.temp_dir}) {
+    std::error_code error;
+    if (!directory.empty()) fs::remove_all(directory, error);
+  }
+  project.work_dir.clear();
+  project.temp_dir.clear();
+  project.project_code.clear();
+}
+
+bool ImportSteps(data::DataModuleTav10& module, data::ProgressTarget& progress,
+                 const std::function<void(bool)>& change_handlers) {
+  if (!ReadCategoryText(module, progress)) return false;
+  if (std::optional<fs::path> items = ProjectFile(module, "MAINPART.TXT")) {
+    if (!StagedRowsImport(module, progress, change_handlers, ItemLayout()).Run(*items)) return false;
+  }
+  if (!ReadAnalysisListText(module, progress)) return false;
+  if (std::optional<fs::path> components = ProjectFile(module, "UNITPART.TXT")) {
+    if (!StagedRowsImport(module, progress, change_handlers, ComponentLayout()).Run(*components)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool ImportTextProject(data::DataModuleTav10& module, data::ProgressTarget& progress,
                        const std::function<void(bool)>& change_handlers) {
-  if (!ReadMainText(module)) return false;
-  ReadCategoryText(module, progress);
-  if (std::optional<fs::path> items = ProjectFile(module, "MAINPART.TXT")) {
-    (void)StagedRowsImport(module, progress, change_handlers, ItemLayout()).Run(*items);
+  if (!ReadMainText(module)) {
+    AbandonImport(module);
+    return false;
   }
-  ReadAnalysisListText(module, progress);
-  if (std::optional<fs::path> components = ProjectFile(module, "UNITPART.TXT")) {
-    (void)StagedRowsImport(module, progress, change_handlers, ComponentLayout()).Run(*components);
+  if (!ImportSteps(module, progress, change_handlers)) {
+    AbandonImport(module);
+    return false;
   }
   module.CloseAll();
   return true;

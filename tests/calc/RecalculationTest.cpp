@@ -50,6 +50,50 @@ TEST_F(RecalculationTest, RecalculatesEveryCategoryAndTheTree) {
   EXPECT_TRUE(interaction_.shown.empty());
 }
 
+TEST_F(RecalculationTest, WritesWhatFitsAndReportsWhatDoesNotOnce) {
+  // 10^14 × 100 does not fit a money field (15 whole digits); the labour
+  // amounts do, and must not be held back by the material amount.
+  Category("01", {{"CST", "7"}, {"LABOR", "7"}});
+  Category("0101", {{"CST", "7"}, {"LABOR", "7"}, {"SU", "1"}});
+  Category("0102", {{"SU", "1"}});
+  Item("0101", 1, "A1", "100", {{"CST", "100000000000000"}, {"LABOR", "5"}});
+  Item("0101", 2, "ZZTM01", "");
+  Item("0101", 3, "A2", "1", {{"LABOR", "20"}});
+  Item("0102", 1, "A3", "1", {{"CST", "30"}});
+  EXPECT_FALSE(recalculation_.RecalculateAll());
+  EXPECT_EQ(Number("EKOG10", "0101", "LABOR"), 520);
+  EXPECT_EQ(ItemNumber("0101", 2, "LABOR"), 500) << "the subtotal's labour fits";
+  EXPECT_EQ(Number("EKOG10", "0101", "CST"), 7) << "kept, and said so below";
+  EXPECT_EQ(Number("EKOG10", "01", "LABOR"), 520);
+  EXPECT_EQ(Number("EKOG10", "01", "CST"), 7 + 30);
+  ASSERT_EQ(interaction_.shown.size(), 1u) << "one message for the whole run";
+  const std::string text = interaction_.Texts()[0];
+  EXPECT_NE(text.find("EMST10 [0101 2 ZZTM01] CST = 10000000000000000.00"), std::string::npos) << text;
+  EXPECT_NE(text.find("EKOG10 [0101] CST"), std::string::npos) << text;
+  EXPECT_EQ(text.find("LABOR"), std::string::npos) << text;
+  EXPECT_EQ(interaction_.shown[0].icon, data::Icon::kError);
+  EXPECT_FALSE(progress_.visible);
+
+  interaction_.shown.clear();
+  EXPECT_FALSE(recalculation_.RecalculateAll()) << "the next run reports it again";
+  EXPECT_EQ(interaction_.shown.size(), 1u);
+}
+
+TEST_F(RecalculationTest, EndsAndWarnsOnCategoriesSharingACode) {
+  Category("01");
+  Category("0101", {{"NAME", "첫째"}, {"SU", "1"}});
+  Category("0101", {{"NAME", "둘째"}, {"SU", "1"}});
+  Category("0102", {{"SU", "1"}});
+  Item("0101", 1, "A1", "2", {{"CST", "10"}});
+  Item("0102", 1, "A1", "1", {{"CST", "1"}});
+  EXPECT_FALSE(recalculation_.RecalculateAll());
+  EXPECT_EQ(Number("EKOG10", "0101", "CST"), 20) << "the first of the pair";
+  EXPECT_EQ(Number("EKOG10", "01", "CST"), 20 + 0 + 1) << "the second of the pair keeps what it held";
+  ASSERT_EQ(interaction_.shown.size(), 1u);
+  EXPECT_NE(interaction_.Texts()[0].find("\r0101"), std::string::npos) << interaction_.Texts()[0];
+  EXPECT_EQ(interaction_.shown[0].icon, data::Icon::kWarning);
+}
+
 TEST_F(RecalculationTest, RecalculatesTheCurrentCategoryAndItsAncestors) {
   Category("01", {{"CST", "1"}});
   Category("0101", {{"SU", "0"}});
@@ -124,6 +168,20 @@ TEST_F(MaterialListTest, CollectsResourcesFromItemsAnalysesAndShortSentences) {
   EXPECT_EQ(Number("ELST20", "5699001", "CST"), 11) << "a one-line sentence stands for itself";
   EXPECT_TRUE(Labelled("내역서 파일 집계중 입니다."));
   EXPECT_TRUE(interaction_.shown.empty()) << "regenerating does not ask";
+}
+
+TEST_F(MaterialListTest, ASentenceEndingInALineBreakIsOneLine) {
+  // The interpreter reads "12000 =?TMA" with or without its final break as
+  // one line, so the list must take both.
+  Add("ECOD90", {{"CODE", "5699003"}, {"SANSIK", "12000 =?TMA\r\n"}, {"CST", "12000"}});
+  Add("ECOD90", {{"CODE", "5699004"}, {"SANSIK", "A=1\n\n"}, {"CST", "5"}});
+  Item("01", 8, "5699003", "1");
+  Item("01", 9, "5699004", "1");
+  ASSERT_TRUE(recalculation_.CollectMaterialList(ListCollection::kRegenerate, progress_));
+  std::vector<std::string> codes = ListCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "5699003"), codes.end());
+  EXPECT_EQ(Number("ELST20", "5699003", "CST"), 12000);
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), "5699004"), codes.end()) << "two lines, the second empty";
 }
 
 TEST_F(MaterialListTest, TakesAnalysesAsItemsInThePercentMode) {

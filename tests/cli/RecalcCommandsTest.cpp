@@ -10,6 +10,7 @@
 
 #include "cli/CapturedOutput.h"
 #include "cli/ProgramDirectoryTest.h"
+#include "cli/ProjectCommands.h"
 #include "data/MasterTemplates.h"
 #include "support/TempDir.h"
 
@@ -102,13 +103,42 @@ TEST_F(RecalcCommands, AppliesPricesThroughAnalysesAndSentencesAndSaves) {
   EXPECT_TRUE(fs::is_empty(program_ / "_USER"));
 }
 
-TEST_F(RecalcCommands, RefusesABadPriceFile) {
+TEST_F(RecalcCommands, RefusesABadPriceFileNamingWhatIsWrong) {
+  struct Case {
+    const char* csv;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"CODE;CST\nA1;2\n", "must begin with the line CODE,CST,LABOR,EXPEN"},
+      {"CODE,CST,LABOR,EXPEN\nA2010001,1,2\n", "line 2: expected 4 values CODE,CST,LABOR,EXPEN, found 3"},
+      {"CODE,CST,LABOR,EXPEN\nA2010001,1,2,3\nA3010001,0,12x5,0\n", "line 3: LABOR \"12x5\" is not a number"},
+      {"CODE,CST,LABOR,EXPEN\nA2010001,,0,0\n", "line 2: CST \"\" is not a number"},
+  };
   fs::path prices = files_ / "prices.csv";
-  std::ofstream(prices) << "CODE;CST\nA1;2\n";
-  CapturedOutput run = Run(RunApplyPricesCommand, {project_.string(), prices.string()});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_NE(run.err.find("CODE,CST,LABOR,EXPEN"), std::string::npos);
+  for (const Case& c : cases) {
+    std::ofstream(prices, std::ios::binary | std::ios::trunc) << c.csv;
+    CapturedOutput run = Run(RunApplyPricesCommand, {project_.string(), prices.string()});
+    EXPECT_EQ(run.code, 1) << c.csv;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  }
   EXPECT_EQ(Run(RunRecalcCommand, {}).code, 2);
+}
+
+TEST_F(RecalcCommands, SavesATextProjectBackAsText) {
+  fs::path text = files_ / "text";
+  CapturedOutput converted = Run(RunConvertCommand, {project_.string(), text.string()});
+  ASSERT_EQ(converted.code, 0) << converted.err;
+  fs::path prices = files_ / "prices.csv";
+  std::ofstream(prices, std::ios::binary) << "CODE,CST,LABOR,EXPEN\nA2010001,9000,0,0\n";
+  fs::path main_txt = text / "MAIN.TXT";
+  CapturedOutput run = Run(RunApplyPricesCommand, {main_txt.string(), prices.string(), "--save"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_FALSE(fs::exists(text / "GDATA.ZIP")) << "no archive beside a text project";
+  CapturedOutput reopened = Run(RunRecalcCommand, {main_txt.string()});
+  ASSERT_EQ(reopened.code, 0) << reopened.err;
+  EXPECT_EQ(Line(reopened.out, "01"), Line(run.out, "01")) << "the prices were saved as text";
+  CapturedOutput original = Run(RunRecalcCommand, {project_.string()});
+  EXPECT_NE(Line(original.out, "01"), Line(run.out, "01")) << "and they changed something";
 }
 
 }  // namespace

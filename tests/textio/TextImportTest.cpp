@@ -268,5 +268,44 @@ TEST_F(TextImportTest, LinksEightPercentageRowsAndReportsTheNinth) {
   EXPECT_NE(interaction_.Texts()[0].find("01 A0100000000"), std::string::npos) << interaction_.Texts()[0];
 }
 
+TEST_F(TextImportTest, RefusesFilesItCannotTakeWholeAndLeavesNothing) {
+  const std::string category = "010000000000" + Col("토목", 30) + "   1";
+  const std::string item = ItemLine({"010000000000", "R1", "base", "1", "100", "", "", "", "", "", "", ""});
+  const std::string long_line(5000, '1');
+  struct Case {
+    const char* what;
+    std::string main;
+    std::vector<std::string> categories;
+    std::vector<std::string> items;
+    const char* said;  // UTF-8
+  };
+  const std::string main_line = Col("P1", 10) + Col("공사", 80) + "01";
+  const Case cases[] = {
+      {"one code twice", main_line,
+       {category, "010100000000" + Col("토공", 30) + "   1", "010100000000" + Col("토공", 30) + "   1"},
+       {item},
+       "공종코드가 중복되었습니다: 0101 (GONGJONG.TXT 2, 3행)"},
+      {"codes equal once a split character is cut", main_line,
+       {category, "01020304050\xB0" + Col("a", 30) + "   1", "01020304050\xC7" + Col("b", 30) + "   1"},
+       {item},
+       "공종코드가 중복되었습니다: 01020304050 (GONGJONG.TXT 2, 3행)"},
+      {"a long MAIN.TXT line", long_line, {category}, {item}, "MAIN.TXT 1행이 너무 깁니다"},
+      {"a long category line", main_line, {category, long_line}, {item}, "GONGJONG.TXT 2행이 너무 깁니다"},
+      {"a long item line", main_line, {category}, {item, item, long_line}, "MAINPART.TXT 3행이 너무 깁니다"},
+  };
+  for (const Case& c : cases) {
+    interaction_.shown.clear();
+    Write("MAIN.TXT", {c.main});
+    Write("GONGJONG.TXT", c.categories);
+    Write("MAINPART.TXT", c.items);
+    EXPECT_FALSE(Import()) << c.what;
+    ASSERT_EQ(interaction_.Texts().size(), 1u) << c.what;
+    EXPECT_NE(interaction_.Texts()[0].find(c.said), std::string::npos) << c.what << ": " << interaction_.Texts()[0];
+    EXPECT_TRUE(fs::is_empty(program_ / "_USER")) << c.what;
+    EXPECT_TRUE(fs::is_empty(program_ / "_MASTER" / "_TMP")) << c.what;
+    EXPECT_FALSE(module_.project().IsOpen()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace tavrel::textio
