@@ -40,7 +40,8 @@ bool FileCommands::Open() {
       if (again != Answer::kYes) continue;
     }
     if (!Close()) {
-      // The current project stays open; the new one was never opened.
+      // The current project stays open; the new one was never opened. An
+      // entry that cannot be removed only makes a later open ask first.
       if (registered_here) (void)RegisterOpenFile(program, "Delete", path->string());
       return false;
     }
@@ -95,6 +96,7 @@ bool FileCommands::Close() {
   }
   host_.SetCaption(Caption({}));
   if (!project.project_path.empty()) {
+    // An entry that cannot be removed only makes the next open ask first.
     (void)RegisterOpenFile(project.program_dir, "Delete", project.project_path.string());
   }
   project.project_code.clear();

@@ -26,6 +26,8 @@ void SaveSettings(const fs::path& program_dir, const data::Options& options) {
   IniFile ini = IniFile::Load(path);
   ini.WriteBool("Configuration", "ViewGongjong", options.view_gongjong);
   ini.WriteBool("Configuration", "ViewIlwiDeaga", options.view_ilwi_deaga);
+  // Settings that cannot be kept come back as their defaults next time; no
+  // project data is in them.
   (void)ini.Save(path);
 }
 
@@ -35,6 +37,7 @@ void SaveOptions(const fs::path& program_dir, const data::Options& options) {
   ini.WriteBool("Configuration", "DangaUpdate", options.danga_update);
   ini.WriteBool("Configuration", "AutoCalc", options.auto_calc);
   ini.WriteInteger("Configuration", "EnterKey", options.enter_key);
+  // As above: options that cannot be kept come back as their defaults.
   (void)ini.Save(path);
 }
 

@@ -56,16 +56,25 @@ void EditRules::OnItemFieldChange(xbase::Table& item, int field) {
 void EditRules::OnListFieldChange(xbase::Table& row, int field) {
   if (!attached_ || busy_ || !IsPriceField(row, field)) return;
   // The list's prices reach the bill only when the user applies them.
-  PostQuietly(row);
+  if (!PostQuietly(row)) return;
   module_.project().modified = true;
 }
 
-void EditRules::PostQuietly(xbase::Table& table) {
-  if (!IsEditing(table)) return;
+bool EditRules::PostQuietly(xbase::Table& table) {
+  if (!IsEditing(table)) return true;
   bool was_attached = attached_;
   attached_ = false;
-  (void)table.Post();
+  Status posted = table.Post();
   attached_ = was_attached;
+  if (!posted.ok()) ReportUnsaved(posted);
+  return posted.ok();
+}
+
+void EditRules::ReportUnsaved(const Status& status) {
+  // The edit stays pending in the grid, so the user can correct it or try
+  // again; nothing is recalculated from a value the file does not hold.
+  module_.interaction().ShowMessage(data::Cp949Text("입력한 내용을 저장하지 못했습니다.\r\r") + status.message(),
+                                    data::Cp949Text("저장"), data::Icon::kError);
 }
 
 void EditRules::QuantityChanged(xbase::Table& item) {
@@ -75,24 +84,28 @@ void EditRules::QuantityChanged(xbase::Table& item) {
     module_.interaction().ShowMessage(data::Cp949Text("수량입력 오류"), "", data::Icon::kInformation);
     bool was_attached = attached_;
     attached_ = false;
-    (void)item.Post();
-    if (item.Edit().ok() && item.SetText("QUAN", "").ok()) (void)item.Post();
+    Status status = item.Post();
+    if (status.ok()) status = item.Edit();
+    if (status.ok()) status = item.SetText("QUAN", "");
+    if (status.ok()) status = item.Post();
     attached_ = was_attached;
+    if (!status.ok()) ReportUnsaved(status);
     return;
   }
-  PostQuietly(item);
+  if (!PostQuietly(item)) return;
   Recalculate();
   module_.project().modified = true;
 }
 
 void EditRules::PriceChanged(xbase::Table& item) {
-  PostQuietly(item);
+  if (!PostQuietly(item)) return;
   if (module_.options().danga_update) {
     // Copying to the other items writes through a second handle: the grid
-    // shows the new prices when it rereads.
+    // shows the new prices when it rereads. A failure there has been shown
+    // by the command; the edited item itself is stored, so the sums go on.
     busy_ = true;
-    (void)recalculation_.ApplyPriceToSameItems(item.GetTextView("CODE1"), item.GetFloat("CST"),
-                                               item.GetFloat("LABOR"), item.GetFloat("EXPEN"));
+    recalculation_.ApplyPriceToSameItems(item.GetTextView("CODE1"), item.GetFloat("CST"), item.GetFloat("LABOR"),
+                                         item.GetFloat("EXPEN"));
     busy_ = false;
   }
   Recalculate();
@@ -101,10 +114,12 @@ void EditRules::PriceChanged(xbase::Table& item) {
 
 void EditRules::Recalculate() {
   busy_ = true;
+  // Both commands show their own failures and the amounts they could not
+  // store; there is nothing more to do with the result here.
   if (module_.options().auto_calc) {
-    (void)recalculation_.RecalculateAll();
+    recalculation_.RecalculateAll();
   } else {
-    (void)recalculation_.RecalculateCategory();
+    recalculation_.RecalculateCategory();
   }
   busy_ = false;
 }

@@ -33,7 +33,10 @@ class EditRules {
   void PriceChanged(xbase::Table& item);
   void Recalculate();
   // Posts a pending edit with the rules detached, so that nothing re-enters.
-  void PostQuietly(xbase::Table& table);
+  // Posts a pending edit without waking the handlers; false (shown) when
+  // the row could not be stored.
+  bool PostQuietly(xbase::Table& table);
+  void ReportUnsaved(const Status& status);
 
   data::DataModuleTav10& module_;
   Recalculation& recalculation_;

@@ -27,6 +27,8 @@ Result<fs::path> ProgramDirectory(std::FILE* err) {
 OpenedProject::~OpenedProject() {
   if (!module_.project().IsOpen()) return;
   module_.project().closing = true;
+  // Closing only deletes the working copies; the project file was saved (or
+  // left alone) before this, so a copy that stays behind loses nothing.
   (void)app::CloseWorkingSet(module_);
 }
 
@@ -73,6 +75,7 @@ bool OpenedProject::SaveBack(std::FILE* err) {
 bool OpenedProject::OpenSet() {
   if (app::OpenWorkingSet(module_)) return true;
   module_.project().closing = true;
+  // The open has failed and was reported; this only clears the working copies.
   (void)app::CloseWorkingSet(module_);
   return false;
 }

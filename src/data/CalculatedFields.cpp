@@ -71,6 +71,11 @@ const std::string& BlockMark() {
   return kMark;
 }
 
+// A calculated field takes whatever it is given; the only failure is a field
+// the handle does not declare, and then there is nothing to show.
+void Show(Table& table, int field, double value) { (void)table.SetFloat(field, value); }
+void Show(Table& table, int field, std::string_view text) { (void)table.SetText(field, text); }
+
 std::string LeftPadded(std::string text, size_t width) {
   if (text.size() < width) text.insert(0, width - text.size(), ' ');
   return text;
@@ -83,7 +88,7 @@ void InstallCategoryFetchRule(Table& categories) {
   FieldPositions<4> fields({"CST", "LABOR", "EXPEN", "HAB"});
   categories.SetOnCalcFields([fields](Table& table) mutable {
     const auto& at = fields.In(table);
-    (void)table.SetFloat(at[kHab], SumOf(table, at[kCst], at[kLabor], at[kExpen]));
+    Show(table, at[kHab], SumOf(table, at[kCst], at[kLabor], at[kExpen]));
   });
 }
 
@@ -93,17 +98,17 @@ void InstallItemFetchRule(Table& items) {
                              "EXPAMT", "SUMDAN", "SUMAMT"});
   items.SetOnCalcFields([fields](Table& table) mutable {
     const auto& at = fields.In(table);
-    (void)table.SetText(at[kRemark], DivisionText(table.GetTextView(at[kGub1])));
+    Show(table, at[kRemark], DivisionText(table.GetTextView(at[kGub1])));
     // AmountOfText for each price, with the quantity text read only once.
     Extended quantity = TextToFloat(table.GetTextView(at[kQuan]));
     Extended material = Truncate(table.GetFloat(at[kCst]) * quantity);
     Extended labour = Truncate(table.GetFloat(at[kLabor]) * quantity);
     Extended expense = Truncate(table.GetFloat(at[kExpen]) * quantity);
-    (void)table.SetFloat(at[kCstAmt], static_cast<double>(material));
-    (void)table.SetFloat(at[kLabAmt], static_cast<double>(labour));
-    (void)table.SetFloat(at[kExpAmt], static_cast<double>(expense));
-    (void)table.SetFloat(at[kSumDan], SumOf(table, at[kCst], at[kLabor], at[kExpen]));
-    (void)table.SetFloat(at[kSumAmt], static_cast<double>(material + labour + expense));
+    Show(table, at[kCstAmt], static_cast<double>(material));
+    Show(table, at[kLabAmt], static_cast<double>(labour));
+    Show(table, at[kExpAmt], static_cast<double>(expense));
+    Show(table, at[kSumDan], SumOf(table, at[kCst], at[kLabor], at[kExpen]));
+    Show(table, at[kSumAmt], static_cast<double>(material + labour + expense));
   });
 }
 
@@ -119,11 +124,11 @@ void InstallAnalysisLineFetchRule(Table& lines, const Rounding& rounding) {
     Extended material = amount(at[kCst]);
     Extended labour = amount(at[kLabor]);
     Extended expense = amount(at[kExpen]);
-    (void)table.SetFloat(at[kCstKum], static_cast<double>(material));
-    (void)table.SetFloat(at[kLaborKum], static_cast<double>(labour));
-    (void)table.SetFloat(at[kExpenKum], static_cast<double>(expense));
-    (void)table.SetFloat(at[kHabDan], SumOf(table, at[kCst], at[kLabor], at[kExpen]));
-    (void)table.SetFloat(at[kHabKum], static_cast<double>(material + labour + expense));
+    Show(table, at[kCstKum], static_cast<double>(material));
+    Show(table, at[kLaborKum], static_cast<double>(labour));
+    Show(table, at[kExpenKum], static_cast<double>(expense));
+    Show(table, at[kHabDan], SumOf(table, at[kCst], at[kLabor], at[kExpen]));
+    Show(table, at[kHabKum], static_cast<double>(material + labour + expense));
   });
 }
 
@@ -133,11 +138,12 @@ void InstallSummaryFetchRule(Table& summary, Table* block) {
   summary.SetOnCalcFields([fields, block](Table& table) mutable {
     const auto& at = fields.In(table);
     std::string number = std::to_string(table.GetInteger(at[kSeq]));
-    (void)table.SetText(at[kCode], "A" + number);
+    Show(table, at[kCode], "A" + number);
     if (!block || !block->IsActive()) return;
-    // The block table's tag CODE is STR(SEQ, 3, 0).
+    // The block table's tag CODE is STR(SEQ, 3, 0). A search that fails
+    // shows the row unmarked; the mark is only shown, never stored.
     auto found = block->FindKey(LeftPadded(std::move(number), 3));
-    if (found.ok() && *found) (void)table.SetText(at[kCheck], BlockMark());
+    if (found.ok() && *found) Show(table, at[kCheck], BlockMark());
   });
 }
 

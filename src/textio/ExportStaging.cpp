@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/CodeLookup.h"
+#include "data/FieldSetter.h"
 #include "data/FileRoutines.h"
 #include "data/WorkingSetPreparation.h"
 #include "textio/ProjectCursor.h"
@@ -115,7 +116,8 @@ class Staging {
     if (!source_) return false;
     second_.Close();
     if (!Prepare(rows_, std::string(kind_.staging) + ".DBF")) return false;
-    (void)second_.SetOrder("CODE");
+    Status ordered = second_.SetOrder("CODE");
+    if (!ordered.ok()) return Fail(ordered);
     if (!data::OpenTable(second_, rows_.path(), "F", module_.interaction())) return false;
     if (!Prepare(patterns_, std::string(kind_.patterns) + ".DBF")) return false;
     Status status = rows_.Zap();
@@ -125,37 +127,42 @@ class Staging {
 
   // --- Copying ------------------------------------------------------------------
 
-  // Values a field cannot hold are left out: the row is written with the rest.
-  void FillRow() {
+  // A value the staging row cannot hold fails the export: left out, it
+  // would come back from the text files as 0.
+  Status FillRow() {
     const xbase::Table& from = *source_;
+    data::FieldSetter row(rows_);
     for (const char* field : {"CODE", "CODE1", "NAME", "STAD", "UNIT", "QUAN", "REMARK"}) {
-      (void)rows_.SetText(field, from.GetTextView(field));
+      row.Text(field, from.GetTextView(field));
     }
     for (int n = 1; n <= 8; ++n) {
       std::string field = "JUK" + std::to_string(n);
-      (void)rows_.SetText(field, from.GetTextView(field));
+      row.Text(field, from.GetTextView(field));
     }
-    (void)rows_.SetFloat("SEQ", from.GetFloat("SEQ"));
+    row.Number("SEQ", from.GetFloat("SEQ"));
     const char* const prices[3] = {"CST", "LABOR", "EXPEN"};
     const char* const bid_prices[3] = {"CST1", "LABOR1", "EXPEN1"};
     for (int k = 0; k < 3; ++k) {
-      (void)rows_.SetFloat(prices[k], from.GetFloat(kind_.components ? bid_prices[k] : prices[k]));
+      row.Number(prices[k], from.GetFloat(kind_.components ? bid_prices[k] : prices[k]));
     }
     double rate = from.GetFloat("JUKYULL");
-    if (rate != 0) (void)rows_.SetFloat("JUKYULL", rate / 100);
-    if (StartsWith(from.GetTextView("CODE1"), "PPS")) FillPercentageOptions();
+    if (rate != 0) row.Number("JUKYULL", rate / 100);
+    if (StartsWith(from.GetTextView("CODE1"), "PPS")) FillPercentageOptions(row);
     bool supplied = !IsBlank(from.GetTextView(kind_.components ? "GUB1" : "JIGUPJAJE"));
-    if (supplied) (void)rows_.SetText("JIGUPJAJE", AgencySuppliedMark());
+    if (supplied) row.Text("JIGUPJAJE", AgencySuppliedMark());
+    Status status = row.status();
+    if (status.ok()) return status;
+    return status.WithContext(std::string(kind_.source) + " " + std::string(xbase::TrimTrailingBlanks(from.GetTextView("CODE"))) +
+                              " " + std::string(xbase::TrimTrailingBlanks(from.GetTextView("CODE1"))));
   }
 
   // The options are kept as 1..4 and 1..3; any other value leaves them empty.
-  void FillPercentageOptions() {
-    (void)rows_.SetText("GUB1", "T");
+  void FillPercentageOptions(data::FieldSetter& row) {
+    row.Text("GUB1", "T");
     double sonjuk = source_->GetFloat("SONJUK");
     double sonsave = source_->GetFloat("SONSAVE");
-    if (sonjuk == 0 || sonjuk == 1 || sonjuk == 2 || sonjuk == 3)
-      (void)rows_.SetFloat("SONJUK", sonjuk + 1);
-    if (sonsave == 0 || sonsave == 1 || sonsave == 2) (void)rows_.SetFloat("SONSAVE", sonsave + 1);
+    if (sonjuk == 0 || sonjuk == 1 || sonjuk == 2 || sonjuk == 3) row.Number("SONJUK", sonjuk + 1);
+    if (sonsave == 0 || sonsave == 1 || sonsave == 2) row.Number("SONSAVE", sonsave + 1);
   }
 
   // Rows come in category order, so the patterns seen so far are only those
@@ -168,21 +175,23 @@ class Staging {
     }
     if (pattern == kNoPattern || !owner_patterns_.insert(pattern).second) return Status::Ok();
     TAVREL_RETURN_IF_ERROR(patterns_.AppendBlank());
-    (void)patterns_.SetText("CODE", owner);
-    (void)patterns_.SetText("JUKCODE", pattern);
+    data::FieldSetter row(patterns_);
+    row.Text("CODE", owner);
+    row.Text("JUKCODE", pattern);
+    TAVREL_RETURN_IF_ERROR(row.status());
     return patterns_.Post();
   }
 
   Status CopyRow() {
     TAVREL_RETURN_IF_ERROR(rows_.AppendBlank());
-    FillRow();
     std::string pattern = JukPattern(*source_);
-    Status status = NotePattern(pattern);
+    Status status = FillRow();
+    if (status.ok()) status = NotePattern(pattern);
+    if (status.ok()) status = rows_.SetText("JUKCODE", pattern);
     if (!status.ok()) {
       rows_.Cancel();
       return status;
     }
-    (void)rows_.SetText("JUKCODE", pattern);
     return rows_.Post();
   }
 
@@ -250,7 +259,7 @@ class Staging {
     return ForRowsOf(owner, [&]() -> Status {
       if (second_.GetTextView("JUKCODE") != pattern) return Status::Ok();
       TAVREL_RETURN_IF_ERROR(second_.Edit());
-      (void)second_.SetText("SOKSUNG", group);
+      TAVREL_RETURN_IF_ERROR(second_.SetText("SOKSUNG", group));
       return second_.Post();
     });
   }
@@ -297,7 +306,7 @@ class Staging {
     std::string code = GroupCode(*groups);
     if (code.empty()) return Status::Ok();
     TAVREL_RETURN_IF_ERROR(rows_.Edit());
-    (void)rows_.SetText("CODE1", code);
+    TAVREL_RETURN_IF_ERROR(rows_.SetText("CODE1", code));
     return rows_.Post();
   }
 

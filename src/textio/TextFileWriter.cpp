@@ -16,6 +16,9 @@ TextFileWriter::~TextFileWriter() {
 
 void TextFileWriter::Discard() {
   file_.reset();
+  // Only a file being written is discarded, and the failure that stopped it
+  // is what gets reported; a copy that cannot be removed harms no file of
+  // the project.
   (void)fs_.Remove(path_);
 }
 

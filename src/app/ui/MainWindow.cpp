@@ -322,6 +322,7 @@ void MainWindow::SavePanelPosition() {
   data::IniFile ini = data::IniFile::Load(file);
   QRect r = amounts_->geometry();
   data::SavePanelGeometry(ini, "TTavMenu_Form", "PanelGongjongSumDisplay", {r.x(), r.y(), r.width(), r.height()});
+  // A position that cannot be kept comes back as the default one.
   (void)ini.Save(file);
 }
 
@@ -406,7 +407,8 @@ void MainWindow::UpdateCommands() {
 }
 
 void MainWindow::RecalculateAll() {
-  (void)recalculation_.RecalculateAll();
+  // The command shows its own failures and the amounts it could not store.
+  recalculation_.RecalculateAll();
   if (estimate_) estimate_->RefreshViews();
   ShowAmounts();
 }

@@ -126,7 +126,13 @@ void ManagementInfoDialog::WriteValues() const {
   if (module_.project().work_dir.empty()) return;
   ManagementInfo info = stored_;
   for (const ValueCell& cell : cells_) info.Set(cell.section, cell.key, ValueOf(cell));
-  (void)WriteManagementInfo(module_.project().work_dir, info);  // settings errors are ignored
+  // What the user typed is project data: a failed write is said, not ignored.
+  Status written = WriteManagementInfo(module_.project().work_dir, info);
+  if (!written.ok()) {
+    module_.interaction().ShowMessage(
+        data::Cp949Text("관리정보를 저장하지 못했습니다.\r\r") + written.message(), data::Cp949Text("저장"),
+        data::Icon::kError);
+  }
 }
 
 void ManagementInfoDialog::done(int /*result*/) {

@@ -138,6 +138,8 @@ void BatchPriceWindow::CreateGrid() {
             // The handle follows the grid's row, as a data-bound grid's cursor does.
             uint32_t record = model_->RecordOfRow(current.row());
             xbase::Table& list = module_.Main("ELST20");
+            // A row that cannot be reached leaves the handle where it was;
+            // edits go through the handle, so they land on the row it shows.
             if (record != 0 && list.RecNo() != record) (void)list.SetRecNo(record);
             grid_->viewport()->update();
             ShowRecordCount();
@@ -188,7 +190,8 @@ void BatchPriceWindow::Collect(calc::ListCollection when) {
   delegate_->FinishEditing();
   int column = grid_->currentIndex().column();
   model_->Suspend();
-  (void)recalculation_.CollectMaterialList(when, *progress_);
+  // The command shows its own failures.
+  recalculation_.CollectMaterialList(when, *progress_);
   model_->Resume();
   SelectRecord(module_.Main("ELST20").RecNo(), column);
 }
@@ -202,8 +205,10 @@ void BatchPriceWindow::NaeyukUpdate() {
   module_.project().modified = true;
   {
     ProgressRedirect redirect(module_, *progress_);
-    (void)recalculation_.ApplyPricesAndRecalculate();
+    // The command shows its own failures and the amounts it could not store.
+    recalculation_.ApplyPricesAndRecalculate();
   }
+  // Only the grid's position: the list's row itself was not changed here.
   if (!bookmark.empty() && list.IsActive()) (void)list.GotoBookmark(bookmark);
   model_->Resume();
   SelectRecord(list.RecNo(), column);

@@ -103,6 +103,8 @@ int EstimateGridModel::CurrentRow() const {
 
 void EstimateGridModel::MoveTo(int row) {
   if (row < 0 || row >= rowCount() || bound_.RecNo() == rows_[static_cast<size_t>(row)]) return;
+  // A row that cannot be reached keeps the handle, and so every edit, on
+  // the row it stood on; the grid follows the handle on its next read.
   (void)bound_.SetRecNo(rows_[static_cast<size_t>(row)]);
 }
 
@@ -207,6 +209,7 @@ bool EstimateGridModel::setData(const QModelIndex& index, const QVariant& value,
     else bound_.Cancel();
   }
   // A recalculation refreshes the grids, which puts them on their first row.
+  // Positioning only: the edit has been posted or cancelled above.
   if (bound_.GetBookmark() != bookmark) (void)bound_.GotoBookmark(bookmark);
   seated_ = 0;
   int row = CurrentRow();

@@ -146,6 +146,8 @@ EstimateWindow::~EstimateWindow() {
   // the working set closes.
   delete parts_->items;
   delete parts_->lines;
+  // Storing happened before the window closes; this only lets go of the
+  // handles (and, when closing, of the working copies).
   (void)app::CloseWorkingSet(module_);
   delete parts_;
 }
@@ -396,6 +398,7 @@ void EstimateWindow::TreeSelectionChanged() {
 
 void EstimateWindow::MoveCategoryRecord() {
   xbase::Table& categories = module_.Main("EKOG10");
+  // Positioning only: the heading and amounts are read from the tree's code.
   if (categories.IsActive() && !current_category_.empty()) (void)categories.FindKey(current_category_);
 }
 
@@ -579,6 +582,7 @@ void EstimateWindow::SaveLayouts() {
   };
   keep(parts_->item_grid, parts_->item_columns, kItemGrid);
   keep(parts_->analysis_grid, parts_->line_columns, kAnalysisGrid);
+  // A layout that cannot be kept comes back as the default one.
   (void)ini.Save(path);
 }
 

@@ -84,6 +84,8 @@ QVariant MaterialListModel::data(const QModelIndex& index, int role) const {
   reading_ = true;
   QVariant value;
   if (list_.SetRecNo(record).ok()) value = CellValue(index.column(), role);
+  // Back to the row the handle stood on; it was read a moment ago, and a
+  // read moves nothing that a later write depends on.
   if (home != 0) (void)list_.SetRecNo(home);
   reading_ = false;
   return value;
@@ -162,6 +164,7 @@ void MaterialListModel::Reload() {
       rows_.emplace(list_.RecNo(), static_cast<int>(records_.size()));
       records_.push_back(list_.RecNo());
     }
+    // Positioning only, as above.
     if (home != 0) (void)list_.SetRecNo(home);
     if (list_.RecNo() == 0 && !records_.empty()) (void)list_.SetRecNo(records_.front());
     reading_ = false;
