@@ -28,6 +28,10 @@ class ArchiveLibrary {
 
   // The four operations; paths and names are code page 949 bytes. Results
   // as the library gives them: 0 done, 2 failed (its message already shown).
+  // Extract takes one member name, or several names and wildcard patterns
+  // one per line ("*.DB?\n*.CDX"), or "" for every member; it writes
+  // nothing of an archive that declares more than a project holds or than
+  // the target's disk can take.
   int Create(bool show_window, const std::string& caption, const std::string& archive,
              const std::vector<std::string>& files);
   int Extract(bool show_window, const std::string& caption, const std::string& archive,

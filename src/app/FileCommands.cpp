@@ -71,7 +71,13 @@ bool FileCommands::OpenPath(const fs::path& path) {
     opened = opened && (host_.IsEstimateWindowOpen() || host_.OpenEstimateWindow());
     if (opened) host_.RecalculateAll();
   }
-  if (opened) project.modified = false;
+  if (opened) {
+    project.modified = false;
+  } else {
+    // The container may have opened before its estimate window failed; no
+    // close would delete what it made then, as there is no window to close.
+    ForgetProject(module_);
+  }
   host_.UpdateCommands();
   return opened;
 }

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "app/ArchiveLibrary.h"
@@ -29,6 +30,14 @@ void ShowCheck(data::DataModuleTav10& module, const char* utf8) {
 
 const char kNoData[] = "자료가 존재하지 않습니다.\r\r확인하신 후 다시 작업 하십시오.";
 const char kNotAProject[] = "입찰용 파일이 아닙니다.\r\r확인하신 후 다시 작업 하십시오.";
+const char kCannotExtract[] = "파일의 압축을 풀 수 없습니다.\r\r확인하신 후 다시 작업 하십시오.";
+
+// The members a working set is made of: tables with their memo and index
+// files. Saves store only "*.DB?" (tables and DBT memos); index files, which
+// the preparation builds anyway, and FoxPro memos are taken when an older
+// archive carries them. Nothing else of an archive reaches the working
+// directory.
+const char kProjectTables[] = "*.DB?\n*.CDX\n*.FPT";
 
 bool HasExtension(const fs::path& path, const char* extension) {
   return xbase::EqualsIgnoringAsciiCase(path.extension().string(), extension);
@@ -60,10 +69,79 @@ void ForgetDirectories(data::DataModuleTav10& module) {
   module.project().temp_dir.clear();
 }
 
+void ForgetSettings(data::ProjectState& project) {
+  project.project_code.clear();
+  project.project_name.clear();
+  project.work_kind.clear();
+}
+
+// Opens the settings table at `path` in record order (it is opened straight,
+// without the preparation, so it has no index) and reads the project's
+// settings from its record. A table without a record, or whose record has
+// no project code, is no bid project: the code names the project, and an
+// empty one means that no project is open, so such a project could never be
+// closed and its working directory never deleted. False, with the reason
+// shown, in that case and when the table cannot be opened.
+bool ReadSettingsTable(data::DataModuleTav10& module, const fs::path& path) {
+  xbase::Table& gcod11 = module.Main("GCOD11");
+  gcod11.Close();
+  // On a closed table SetOrder only notes the order for the open, and
+  // cannot fail.
+  (void)gcod11.SetOrder("");
+  if (!data::OpenTable(gcod11, path, "F", module.interaction())) return false;
+  bool has_record = gcod11.RecNo() != 0;
+  if (has_record) ReadProjectSettings(module, gcod11);
+  gcod11.Close();
+  if (!has_record || module.project().project_code.empty()) {
+    ForgetSettings(module.project());
+    ShowCheck(module, kNotAProject);
+    return false;
+  }
+  return true;
+}
+
+// Reads the settings from the archive's GCOD11.DBF, extracted alone into a
+// directory of this open's own, so two instances opening projects at once
+// never share the file, and removed again.
+bool ReadArchiveSettings(data::DataModuleTav10& module, ArchiveLibrary& library, const fs::path& path) {
+  fs::path temp = MasterTemp(module) / ("~open-" + std::to_string(getpid()));
+  // A directory that cannot be made fails the extraction into it.
+  std::error_code made;
+  fs::create_directories(temp, made);
+  if (library.Extract(false, "", path.string(), "GCOD11.DBF", temp.string()) != 0) {
+    RemoveDirectory(temp);
+    ShowCheck(module, kNotAProject);
+    return false;
+  }
+  bool read = ReadSettingsTable(module, temp / "GCOD11.DBF");
+  RemoveDirectory(temp);
+  return read;
+}
+
+// Extracts the project's tables from `archive` into the working directory.
+// The library refuses archives that declare more than a project holds, or
+// more than the disk can take, before it writes anything, and shows why;
+// here the user learns which file could not be opened, and whatever the
+// open made is removed.
+bool ExtractProjectTables(data::DataModuleTav10& module, ArchiveLibrary& library, const fs::path& archive) {
+  if (library.Extract(false, "", archive.string(), kProjectTables, module.project().work_dir.string()) == 0) {
+    return true;
+  }
+  ForgetProject(module);
+  module.interaction().ShowMessage(archive.string() + "\r\r" + Cp949Text(kCannotExtract), Cp949Text("확인"),
+                                   Icon::kWarning);
+  return false;
+}
+
 }  // namespace
 
 void ReadProjectSettings(data::DataModuleTav10& module, xbase::Table& gcod11) {
   data::ReadProjectSettings(module.project(), gcod11);
+}
+
+void ForgetProject(data::DataModuleTav10& module) {
+  ForgetDirectories(module);
+  ForgetSettings(module.project());
 }
 
 bool OpenArchiveProject(data::DataModuleTav10& module, const fs::path& path) {
@@ -74,39 +152,19 @@ bool OpenArchiveProject(data::DataModuleTav10& module, const fs::path& path) {
     ShowCheck(module, kNoData);
     return false;
   }
-  std::string settings_member;
-  for (const std::string& member : members) {
-    std::string name = fs::path(member).filename().string();
-    if (xbase::EqualsIgnoringAsciiCase(name, "GCOD11.DBF")) settings_member = member;
-  }
-  if (settings_member.empty()) {
+  auto is_settings = [](const std::string& member) {
+    return xbase::EqualsIgnoringAsciiCase(fs::path(member).filename().string(), "GCOD11.DBF");
+  };
+  if (std::none_of(members.begin(), members.end(), is_settings)) {
     ShowCheck(module, kNotAProject);
     return false;
   }
-  // The settings table is read from a directory of this open's own, so two
-  // instances opening projects at once never share the file.
-  fs::path temp = MasterTemp(module) / ("~open-" + std::to_string(getpid()));
-  std::error_code made;
-  fs::create_directories(temp, made);
-  if (library->Extract(false, "", path.string(), "GCOD11.DBF", temp.string()) != 0) {
-    RemoveDirectory(temp);
-    ShowCheck(module, kNotAProject);
+  if (!ReadArchiveSettings(module, *library, path)) return false;
+  if (!MakeDirectories(module, path.stem().string())) {
+    ForgetSettings(module.project());
     return false;
   }
-  xbase::Table& gcod11 = module.Main("GCOD11");
-  (void)gcod11.SetOrder("");  // the extracted table has no index
-  bool opened = data::OpenTable(gcod11, temp / "GCOD11.DBF", "F", module.interaction());
-  if (opened) ReadProjectSettings(module, gcod11);
-  gcod11.Close();
-  RemoveDirectory(temp);
-  if (!opened) return false;
-  if (!MakeDirectories(module, path.stem().string())) return false;
-  if (library->Extract(false, "", path.string(), "", module.project().work_dir.string()) != 0) {
-    ForgetDirectories(module);
-    module.project().project_code.clear();
-    return false;
-  }
-  return true;
+  return ExtractProjectTables(module, *library, path);
 }
 
 bool OpenLegacyProject(data::DataModuleTav10& module) {
@@ -121,25 +179,19 @@ bool OpenLegacyProject(data::DataModuleTav10& module) {
   }
   fs::path settings = project.project_dir / "GCOD11.DBF";
   if (auto found = xbase::FileSystem::Default()->FindIgnoringCase(settings); found.ok()) settings = *found;
-  xbase::Table& gcod11 = module.Main("GCOD11");
-  (void)gcod11.SetOrder("");
-  if (!data::OpenTable(gcod11, settings, "F", module.interaction())) return false;
-  ReadProjectSettings(module, gcod11);
-  gcod11.Close();
+  if (!ReadSettingsTable(module, settings)) return false;
   if (!MakeDirectories(module, project.project_code)) {
-    project.project_code.clear();
+    ForgetSettings(project);
     return false;
   }
   fs::path notes = project.project_dir / "GCOD11.Txt";
   if (auto found = xbase::FileSystem::Default()->FindIgnoringCase(notes); found.ok()) {
+    // The notes only travel along: nothing reads the working copy and no
+    // save stores it, so a copy that fails loses nothing (the original stays
+    // beside GCOD11.DBF).
     (void)data::CopyFileOver(*found, project.work_dir / found->filename());
   }
-  if (library->Extract(false, "", archive.string(), "", project.work_dir.string()) != 0) {
-    ForgetDirectories(module);
-    project.project_code.clear();
-    return false;
-  }
-  return true;
+  return ExtractProjectTables(module, *library, archive);
 }
 
 bool SaveArchive(data::DataModuleTav10& module, const fs::path& path) {
@@ -181,6 +233,9 @@ bool OpenWorkingSet(data::DataModuleTav10& module) {
   if (!categories.IsActive() && !data::PrepareTable(module, "EKOG10.DBF", "F", "Y")) return false;
   if (!items.IsActive() && !data::PrepareTable(module, "EMST10.DBF", "F", "Y")) return false;
   if (!items.SetMasterSource(categories, "CODE").ok()) return false;
+  // The moves below only position the views. One that fails leaves its
+  // table where it was, with the details following that record, and writes
+  // nothing, so nothing is lost or shown amiss.
   (void)categories.Next();
   (void)categories.First();
   xbase::Table& lines = module.Main("ECOD40");
@@ -203,12 +258,7 @@ bool CloseWorkingSet(data::DataModuleTav10& module) {
     if (HasExtension(project.project_path, ".Tav")) stored = SaveArchive(module, project.project_path);
     if (HasExtension(project.project_path, ".DBF")) stored = SaveLegacyArchive(module);
   }
-  if (project.closing) {
-    ForgetDirectories(module);
-    project.project_code.clear();
-    project.project_name.clear();
-    project.work_kind.clear();
-  }
+  if (project.closing) ForgetProject(module);
   return stored;
 }
 

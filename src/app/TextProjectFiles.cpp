@@ -3,6 +3,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/ProjectFiles.h"
 #include "data/FileRoutines.h"
 #include "textio/TextExport.h"
 #include "textio/TextImport.h"
@@ -40,6 +41,10 @@ bool OpenTextProject(data::DataModuleTav10& module, data::ProgressTarget& progre
   bool imported = textio::ImportTextProject(module, progress, change_handlers);
   progress.Hide();
   module.interaction().SetBusy(false);
+  // The import names the project and makes its directories before it can
+  // fail; a project that did not open must not stay open, nor its
+  // directories behind, which no close would delete.
+  if (!imported) ForgetProject(module);
   return imported;
 }
 

@@ -2,6 +2,7 @@
 // reported through the host before it returns.
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -11,11 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "archive/ArchiveResult.h"
+#include "archive/ExtractionLimits.h"
+#include "archive/MemberSelection.h"
 #include "archive/parcel32.h"
 
 namespace tavrel::archive {
@@ -59,12 +63,6 @@ std::string Convert(std::string_view text, const char* to, const char* from) {
 std::string ToCp949(std::string_view utf8) { return Convert(utf8, "CP949", "UTF-8"); }
 
 std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
-
-// The file-name part of a stored name or a path: after its last '/' or '\'.
-std::string FileNamePart(std::string_view name) {
-  size_t slash = name.find_last_of("/\\");
-  return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
-}
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -146,6 +144,13 @@ int CodeOf(zip_t* archive) {
   return CodeOfZipError(zip_error_code_zip(error), zip_error_code_system(error));
 }
 
+// The code of the archive's last error; the archive is dropped unwritten.
+int Discard(zip_t* archive) {
+  int code = CodeOf(archive);
+  zip_discard(archive);
+  return code;
+}
+
 bool IsStoredExtension(const std::string& name) {
   std::string extension = fs::path(name).extension().string();
   for (const char* stored : {".ZIP", ".LZH", ".ARC", ".ARJ", ".ZOO"}) {
@@ -179,22 +184,20 @@ int Create(const std::string& archive_path, const std::vector<std::string>& file
     zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_RAW);
     if (index < 0) {
       zip_source_free(source);
-      int code = CodeOf(archive);
-      zip_discard(archive);
-      return code;
+      return Discard(archive);
     }
     bool stored = IsStoredExtension(name);
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                             stored ? 0 : 6);
+    if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 stored ? 0 : 6) != 0) {
+      return Discard(archive);
+    }
   }
+  // Without the callback the archive is written all the same, only with a
+  // progress bar that stands still; so its failure is no reason to stop.
   zip_register_progress_callback_with_state(archive, 0.01, ReportWriteProgress, nullptr, &progress);
   // libzip writes a temporary file beside the archive and renames it into
   // place, so a failed save leaves the old archive whole.
-  if (zip_close(archive) != 0) {
-    int code = CodeOf(archive);
-    zip_discard(archive);
-    return code;
-  }
+  if (zip_close(archive) != 0) return Discard(archive);
   return kDone;
 }
 
@@ -214,74 +217,156 @@ int WriteAll(int fd, const char* data, size_t size) {
   return 0;
 }
 
-// Writes one member into `target` through a file beside it. Straight to the
-// file descriptor: the buffer is large enough that a stream's own buffering
-// would only add a copy, and every write and the close are checked.
-int ExtractMember(zip_t* archive, zip_uint64_t index, const fs::path& target, std::vector<char>& buffer) {
-  zip_file_t* member = zip_fopen_index(archive, index, 0);
-  if (!member) return CodeOf(archive);
-  fs::path partial = target;
-  partial += ".unzipping";
+// A member that one extraction writes: its place in the archive, the file
+// name it is written under, and the sizes it declares.
+struct ChosenMember {
+  zip_uint64_t index = 0;
+  std::string name;
+  DeclaredMember declared;
+};
+
+// The members `selection` asks for, in archive order. Of several with the same
+// file name only the last is kept, as writing them one after the other would
+// leave it. Entries whose header cannot be read are passed over, as they
+// always were; a member without its sizes is damaged.
+int ChooseMembers(zip_t* archive, zip_int64_t count, const MemberSelection& selection,
+                  std::vector<ChosenMember>& chosen) {
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &stat) != 0) continue;
+    if (!(stat.valid & ZIP_STAT_NAME) || !stat.name) continue;
+    // Whatever directories a stored name carries, the member lands in the
+    // target directory itself, and never outside it.
+    std::string name = FileNamePart(stat.name);
+    if (name.empty() || name == "." || name == ".." || !selection.Takes(name)) continue;
+    if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) return kArchiveDamaged;
+    std::erase_if(chosen, [&](const ChosenMember& earlier) { return earlier.name == name; });
+    chosen.push_back({static_cast<zip_uint64_t>(i), name, {stat.size, stat.comp_size}});
+  }
+  return kDone;
+}
+
+// The space available to us where `directory` is, or would be made.
+std::optional<uint64_t> FreeBytesFor(const fs::path& directory) {
+  std::error_code error;
+  fs::path existing = fs::absolute(directory, error);
+  if (error) return std::nullopt;
+  while (!fs::exists(existing, error) && existing.has_relative_path()) existing = existing.parent_path();
+  struct statvfs info {};
+  if (statvfs(existing.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;
+}
+
+int CheckChosen(zip_int64_t count, const std::vector<ChosenMember>& chosen, const fs::path& target_dir) {
+  std::vector<DeclaredMember> declared;
+  for (const ChosenMember& member : chosen) declared.push_back(member.declared);
+  return CheckDeclaredMembers(static_cast<uint64_t>(count), declared, FreeBytesFor(target_dir));
+}
+
+// Writes one member into `partial`, and never more than it declared: a
+// member whose data runs past its declared size is damaged (or made to fill
+// the disk), and is stopped at that size. Straight to the file descriptor:
+// the buffer is large enough that a stream's own buffering would only add a
+// copy, and every write and the close are checked.
+int WriteMember(zip_t* archive, const ChosenMember& member, const fs::path& partial, std::vector<char>& buffer) {
+  zip_file_t* file = zip_fopen_index(archive, member.index, 0);
+  if (!file) return CodeOf(archive);
   int code = kDone;
   int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) code = CodeOfWriteError(errno);
+  uint64_t left = member.declared.size;
   while (code == kDone) {
-    zip_int64_t n = zip_fread(member, buffer.data(), buffer.size());
+    // One byte more than is left is enough to tell that the data runs over.
+    zip_uint64_t want = std::min<uint64_t>(buffer.size(), left + 1);
+    zip_int64_t n = zip_fread(file, buffer.data(), want);
     if (n < 0) {
-      zip_error_t* error = zip_file_get_error(member);
+      zip_error_t* error = zip_file_get_error(file);
       code = CodeOfZipError(zip_error_code_zip(error), zip_error_code_system(error));
       break;
     }
     if (n == 0) break;
+    if (static_cast<uint64_t>(n) > left) {
+      code = kArchiveDamaged;
+      break;
+    }
+    left -= static_cast<uint64_t>(n);
     if (int failed = WriteAll(fd, buffer.data(), static_cast<size_t>(n)); failed != 0) {
       code = CodeOfWriteError(failed);
     }
   }
   if (fd >= 0 && ::close(fd) != 0 && code == kDone) code = CodeOfWriteError(errno);
-  zip_fclose(member);
-  std::error_code error;
-  if (code == kDone) fs::rename(partial, target, error);
-  if (code != kDone || error) {
-    fs::remove(partial, error);
-    return code == kDone ? kWriteError : code;
+  // Every read error has been taken from zip_fread already; the close only
+  // frees the member's state.
+  zip_fclose(file);
+  return code;
+}
+
+fs::path PartialName(const fs::path& target_dir, const std::string& name) {
+  return target_dir / (name + ".unzipping");
+}
+
+// Renames the complete partial files to their members' names. Shorter names
+// go first: a member's partial file is its name + ".unzipping", which can be
+// the name of another member only when that one is longer, so the partial
+// file is out of the way before the longer member is put there.
+int PutInPlace(std::vector<ChosenMember> chosen, const fs::path& target_dir) {  // a copy, to sort
+  std::stable_sort(chosen.begin(), chosen.end(), [](const ChosenMember& a, const ChosenMember& b) {
+    return a.name.size() < b.name.size();
+  });
+  for (const ChosenMember& member : chosen) {
+    std::error_code error;
+    fs::rename(PartialName(target_dir, member.name), target_dir / member.name, error);
+    if (error) return kWriteError;
   }
   return kDone;
 }
 
-int Extract(const std::string& archive_path, const std::string& member_name, const std::string& target_dir,
+// Writes every chosen member beside its final name and puts them in place
+// only when all are complete, so that a failed extraction leaves no member
+// behind and the files it would have replaced as they were.
+int WriteMembers(zip_t* archive, const std::vector<ChosenMember>& chosen, const fs::path& target_dir,
+                 Progress& progress) {
+  std::vector<char> buffer(1 << 20);
+  int code = kDone;
+  size_t started = 0;  // members whose partial file may exist, the failed one included
+  for (; started < chosen.size() && code == kDone; ++started) {
+    code = WriteMember(archive, chosen[started], PartialName(target_dir, chosen[started].name), buffer);
+    progress.Percent(static_cast<double>(started + 1) / static_cast<double>(chosen.size()));
+  }
+  if (code == kDone) code = PutInPlace(chosen, target_dir);
+  if (code != kDone) {
+    // After a failed rename some of these are gone already. One that cannot
+    // be removed keeps its ".unzipping" name and is never taken for a
+    // member, so the result of remove() changes nothing here.
+    std::error_code ignored;
+    for (size_t k = 0; k < started; ++k) fs::remove(PartialName(target_dir, chosen[k].name), ignored);
+  }
+  return code;
+}
+
+int MakeTargetDirectory(const fs::path& target_dir) {
+  std::error_code made;
+  fs::create_directories(target_dir, made);
+  return made || !fs::is_directory(target_dir) ? kCannotMakeDirectory : kDone;
+}
+
+// Extracts the members `names` asks for. Everything that can be known from the
+// archive's directory is checked before anything is written.
+int Extract(const std::string& archive_path, const std::string& names, const std::string& target_dir,
             Progress& progress) {
   if (!fs::exists(archive_path)) return kArchiveMissing;
   int error = 0;
   zip_t* archive = zip_open(archive_path.c_str(), ZIP_RDONLY, &error);
   if (!archive) return CodeOfZipError(error, 0);
   zip_int64_t count = zip_get_num_entries(archive, 0);
-  if (count <= 0) {
-    zip_close(archive);
-    return kNothingToDo;
-  }
-  std::error_code made;
-  fs::create_directories(target_dir, made);
-  if (made || !fs::is_directory(target_dir)) {
-    zip_close(archive);
-    return kCannotMakeDirectory;
-  }
-  int code = kDone;
-  int extracted = 0;
-  std::vector<char> buffer(1 << 20);
-  for (zip_int64_t i = 0; i < count && code == kDone; ++i) {
-    const char* stored = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-    if (!stored) continue;
-    // Whatever directories a stored name carries, the member lands in the
-    // target directory itself, and never outside it.
-    std::string name = FileNamePart(stored);
-    if (name.empty() || name == "." || name == "..") continue;
-    if (!member_name.empty() && !SameName(name, FileNamePart(member_name))) continue;
-    code = ExtractMember(archive, static_cast<zip_uint64_t>(i), fs::path(target_dir) / name, buffer);
-    ++extracted;
-    progress.Percent(static_cast<double>(i + 1) / static_cast<double>(count));
-  }
-  zip_close(archive);
-  if (code == kDone && extracted == 0) return kNothingMatched;
+  std::vector<ChosenMember> chosen;
+  int code = count <= 0 ? kNothingToDo : ChooseMembers(archive, count, MemberSelection(names), chosen);
+  if (code == kDone && chosen.empty()) code = kNothingMatched;
+  if (code == kDone) code = CheckChosen(count, chosen, target_dir);
+  if (code == kDone) code = MakeTargetDirectory(target_dir);
+  if (code == kDone) code = WriteMembers(archive, chosen, target_dir, progress);
+  zip_discard(archive);  // opened for reading: nothing to write back
   return code;
 }
 
@@ -297,17 +382,15 @@ int Delete(const std::string& archive_path, const std::vector<std::string>& name
     if (!stored) continue;
     for (const std::string& name : names) {
       if (SameName(FileNamePart(stored), FileNamePart(name)) || SameName(stored, name)) {
-        zip_delete(archive, static_cast<zip_uint64_t>(i));
+        // A member that cannot be marked would stay in the archive while the
+        // call reported it gone.
+        if (zip_delete(archive, static_cast<zip_uint64_t>(i)) != 0) return Discard(archive);
         ++deleted;
         break;
       }
     }
   }
-  if (zip_close(archive) != 0) {
-    int code = CodeOf(archive);
-    zip_discard(archive);
-    return code;
-  }
+  if (zip_close(archive) != 0) return Discard(archive);
   return deleted == 0 ? kNothingMatched : kDone;
 }
 
@@ -360,7 +443,7 @@ int32_t ZipFileCountRtn(const char* archive_path, ParcelNameList** names) {
     const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
     stored.push_back(name ? name : "");
   }
-  zip_close(archive);
+  zip_discard(archive);  // opened for reading: nothing to write back
   if (names) {
     // One block: the list, the pointer array, then the strings.
     size_t bytes = sizeof(ParcelNameList) + stored.size() * sizeof(char*);

@@ -48,8 +48,21 @@ PARCEL32_EXPORT int32_t ZipCreateRtn(int32_t show_window, const char* caption, c
 /* Extracts the member named `member_name` (compared by file name, without
  * regard to ASCII case), or every member when it is empty, straight into
  * `target_dir` whatever directories the stored names carry, replacing
- * existing files. The default caption is "압축 풀기 - " + the archive's file
- * name. */
+ * existing files. `member_name` may also hold several names, one per line,
+ * and names may hold the wildcards "*" (any run of bytes) and "?" (any
+ * one byte): "*.DB?\n*.CDX" takes every table, memo and index file.
+ *
+ * Nothing is written when the archive declares more than any archive of
+ * Tavrel holds: more than 1,000 entries, a member over 1 GiB, more than
+ * 2 GiB in all, or a member (or all of them together) of 1 MiB or more
+ * compressed better than 500:1. That fails as a damaged archive; members
+ * that do not fit into the free space of the target fail as a full disk.
+ * A member whose data runs past its declared size fails as damaged as soon
+ * as it does. Members are written beside their final names (name +
+ * ".unzipping") and put in place only when all of them are complete, so a
+ * failed extraction leaves no member behind and no existing file replaced.
+ *
+ * The default caption is "압축 풀기 - " + the archive's file name. */
 PARCEL32_EXPORT int32_t UnZipRtn(int32_t show_window, const char* caption, const char* archive_path,
                                  const char* member_name, const char* target_dir);
 

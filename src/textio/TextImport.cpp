@@ -104,9 +104,10 @@ bool ReadMainText(data::DataModuleTav10& module) {
   project.work_kind = main->kind;
   auto work_dir = data::MakeWorkDirectory(data::UserFolder(project.program_dir), main->code, module.interaction());
   if (!work_dir.ok()) return false;
+  // Noted at once, so that the caller can remove it when what follows fails.
+  project.work_dir = *work_dir;
   auto temp_dir = data::MakeWorkDirectory(data::TempFolder(project.program_dir), main->code, module.interaction());
   if (!temp_dir.ok()) return false;
-  project.work_dir = *work_dir;
   project.temp_dir = *temp_dir;
   data::DeleteFiles(project.work_dir, "*", "*");
   data::DeleteFiles(project.temp_dir, "*", "*");

@@ -34,7 +34,10 @@ class FakeWindows : public FileCommandsHost {
   }
   std::optional<fs::path> AskSavePath(const fs::path&) override { return save_answer; }
   bool IsEstimateWindowOpen() const override { return estimate_open; }
-  bool OpenEstimateWindow() override { return estimate_open = OpenWorkingSet(module_); }
+  bool OpenEstimateWindow() override {
+    if (refuse_estimate_window) return false;
+    return estimate_open = OpenWorkingSet(module_);
+  }
   void CloseEstimateWindow() override {
     (void)CloseWorkingSet(module_);
     estimate_open = false;
@@ -46,6 +49,7 @@ class FakeWindows : public FileCommandsHost {
   std::deque<fs::path> open_answers;
   std::optional<fs::path> save_answer;
   bool estimate_open = false;
+  bool refuse_estimate_window = false;  // as a window whose working set cannot be prepared
   std::string caption;
   int recalculations = 0;
 
@@ -149,6 +153,39 @@ TEST_F(FileCommandsTest, ATextProjectNeedsItsCategoryAndItemFiles) {
   fs::remove(source / "GONGJONG.TXT");
   EXPECT_FALSE(commands.OpenPath(source / "MAIN.TXT"));
   EXPECT_EQ(interaction.Texts().back(), "공종파일이 존재하지 않습니다.\r\r확인하신 후 다시 작업 하십시오.");
+}
+
+TEST_F(FileCommandsTest, AnOpenThatFailsLateLeavesNothingBehind) {
+  fs::path text = files_ / "text";
+  fs::copy(TAVREL_SAMPLE_TEXT_DIR, text);
+  RecordingInteraction interaction;
+  data::DataModuleTav10 module(program_.path(), interaction);
+  FakeWindows windows(module);
+  FileCommands commands(module, windows);
+  auto expect_nothing_left = [&](const std::string& what) {
+    EXPECT_TRUE(fs::is_empty(program_ / "_USER")) << what;
+    EXPECT_FALSE(module.project().IsOpen()) << what;
+    EXPECT_TRUE(module.project().work_dir.empty()) << what;
+  };
+
+  // The containers open, but the estimate window does not.
+  windows.refuse_estimate_window = true;
+  for (const fs::path& path : {archive_, text / "MAIN.TXT"}) {
+    EXPECT_FALSE(commands.OpenPath(path)) << path;
+    expect_nothing_left(path.string());
+    EXPECT_TRUE(fs::is_empty(program_ / "_MASTER" / "_TMP")) << path;
+  }
+  windows.refuse_estimate_window = false;
+
+  // A text import that has made the working folder and then finds every
+  // temporary folder of the code taken (by other instances).
+  fs::path temp = program_ / "_MASTER" / "_TMP";
+  fs::create_directories(temp / "P2026-001");
+  for (int n = 1; n < 10; ++n) fs::create_directories(temp / ("P2026-001(" + std::to_string(n) + ")"));
+  EXPECT_FALSE(commands.OpenPath(text / "MAIN.TXT"));
+  ASSERT_FALSE(interaction.Texts().empty());
+  EXPECT_NE(interaction.Texts().back().find("같은 이름의 작업 디렉토리가 모두 사용 중입니다."), std::string::npos);
+  expect_nothing_left("temporary folders taken");
 }
 
 TEST_F(FileCommandsTest, AProjectOpenElsewhereIsOpenedOnlyWhenTheUserSaysSo) {

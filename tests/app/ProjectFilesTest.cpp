@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "app/ArchiveLibrary.h"
 #include "data/MasterTemplates.h"
 #include "data/WorkingSetPreparation.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDir.h"
+#include "support/ZipFixture.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::app {
@@ -26,21 +28,31 @@ class ProjectFilesTest : public ::testing::Test {
     fs::copy_file(fs::path(TAVREL_STAGE_DIR) / ArchiveLibrary::kFileName, program_ / ArchiveLibrary::kFileName);
   }
 
-  // Writes a small project with Korean names into an archive at `archive`.
-  void MakeProject(const fs::path& archive) {
+  // What the settings table GCOD11 of a made project holds.
+  enum class Settings { kProject, kNoRecord, kBlankCode, kDeletedRecord };
+
+  // Writes a small project with Korean names into an archive at `archive`;
+  // with `settings_copy`, also its GCOD11.DBF into that directory, as a
+  // legacy project keeps it beside GDATA.ZIP.
+  void MakeProject(const fs::path& archive, Settings kind = Settings::kProject, const fs::path& settings_copy = {}) {
     RecordingInteraction interaction;
     data::DataModuleTav10 module(program_.path(), interaction);
     module.project().work_dir = program_ / "_USER" / "SOURCE";
     fs::create_directories(module.project().work_dir);
     ASSERT_TRUE(data::PrepareTable(module, "GCOD11.DBF", "F", "Y"));
     xbase::Table& settings = module.Main("GCOD11");
-    ASSERT_TRUE(settings.Insert().ok());
-    ASSERT_TRUE(settings.SetText("CODE", "P001").ok());
-    ASSERT_TRUE(settings.SetText("NAME", Utf8ToCp949("청사 신축공사")).ok());
-    ASSERT_TRUE(settings.SetText("JAGUB", "01").ok());
-    ASSERT_TRUE(settings.SetInteger("ILDEC", 3).ok());
-    ASSERT_TRUE(settings.SetText("ILCUT", Utf8ToCp949("반올림")).ok());
-    ASSERT_TRUE(settings.Post().ok());
+    if (kind != Settings::kNoRecord) {
+      ASSERT_TRUE(settings.Insert().ok());
+      ASSERT_TRUE(settings.SetText("CODE", kind == Settings::kBlankCode ? "" : "P001").ok());
+      ASSERT_TRUE(settings.SetText("NAME", Utf8ToCp949("청사 신축공사")).ok());
+      ASSERT_TRUE(settings.SetText("JAGUB", "01").ok());
+      ASSERT_TRUE(settings.SetInteger("ILDEC", 3).ok());
+      ASSERT_TRUE(settings.SetText("ILCUT", Utf8ToCp949("반올림")).ok());
+      ASSERT_TRUE(settings.Post().ok());
+      if (kind == Settings::kDeletedRecord) {
+        ASSERT_TRUE(settings.Delete().ok());
+      }
+    }
     ASSERT_TRUE(data::PrepareTable(module, "EKOG10.DBF", "F", "Y"));
     ASSERT_TRUE(data::PrepareTable(module, "EMST10.DBF", "F", "Y"));
     for (const char* code : {"01", "02"}) {
@@ -57,8 +69,22 @@ class ProjectFilesTest : public ::testing::Test {
       }
     }
     module.CloseAll();
+    if (!settings_copy.empty()) {
+      fs::create_directories(settings_copy);
+      fs::copy_file(module.project().work_dir / "GCOD11.DBF", settings_copy / "GCOD11.DBF");
+    }
     ASSERT_TRUE(SaveArchive(module, archive));
     fs::remove_all(module.project().work_dir);
+  }
+
+  // What an open that failed may leave: nothing in the working and
+  // temporary folders, and no project open.
+  void ExpectNothingLeft(const data::DataModuleTav10& module, const std::string& what) {
+    EXPECT_TRUE(fs::is_empty(program_ / "_USER")) << what;
+    EXPECT_TRUE(fs::is_empty(program_ / "_MASTER" / "_TMP")) << what;
+    EXPECT_FALSE(module.project().IsOpen()) << what;
+    EXPECT_TRUE(module.project().project_name.empty()) << what;
+    EXPECT_TRUE(module.project().work_dir.empty()) << what;
   }
 
   std::vector<std::string> Items(xbase::Table& items) {
@@ -176,6 +202,95 @@ TEST_F(ProjectFilesTest, DamagedProjectsLeaveNothingBehind) {
     for (const auto& entry : fs::directory_iterator(program_ / "_MASTER" / "_TMP")) {
       ADD_FAILURE() << name << " left " << entry.path();
     }
+  }
+}
+
+TEST_F(ProjectFilesTest, ASettingsTableWithoutAProjectCodeIsNoProject) {
+  // An empty code means that no project is open: such a project could never
+  // be closed, and each open would use up one of the ten working folder
+  // names for good.
+  const std::pair<Settings, const char*> kinds[] = {
+      {Settings::kNoRecord, "no record"},
+      {Settings::kBlankCode, "a blank code"},
+      {Settings::kDeletedRecord, "only a deleted record"},
+  };
+  for (const auto& [kind, what] : kinds) {
+    fs::path legacy = files_ / (std::string("legacy ") + what);
+    MakeProject(files_ / "P.Tav", kind);
+    MakeProject(legacy / "GDATA.ZIP", kind, legacy);
+    for (bool archive : {true, false}) {
+      std::string form = std::string(archive ? "archive, " : "legacy, ") + what;
+      RecordingInteraction interaction;
+      data::DataModuleTav10 module(program_.path(), interaction);
+      module.project().project_dir = legacy;
+      module.project().project_path = legacy / "GCOD11.DBF";
+      EXPECT_FALSE(archive ? OpenArchiveProject(module, files_ / "P.Tav") : OpenLegacyProject(module)) << form;
+      EXPECT_EQ(interaction.Texts(), std::vector<std::string>{"입찰용 파일이 아닙니다.\r\r확인하신 후 다시 작업 하십시오."})
+          << form;
+      ExpectNothingLeft(module, form);
+    }
+  }
+  // No folder name was used up: a real project of the same name gets its own.
+  MakeProject(files_ / "P.Tav");
+  data::DataModuleTav10 module(program_.path(), interaction_);
+  ASSERT_TRUE(OpenArchiveProject(module, files_ / "P.Tav"));
+  EXPECT_EQ(module.project().work_dir, program_ / "_USER" / "P");
+}
+
+TEST_F(ProjectFilesTest, TakesOnlyTheProjectTablesOfAnArchive) {
+  fs::path archive = files_ / "P.Tav";
+  MakeProject(archive);
+  testing::AddToZip(archive, {{"../../../OUTSIDE.DBF", "a table from elsewhere"},
+                              {"EKOG10.CDX", "an index"},
+                              {"NOTES.TXT", "text"},
+                              {"bin/RUN.SH", "#!/bin/sh"},
+                              {"MANAGE.INI", "[x]"}});
+  data::DataModuleTav10 module(program_.path(), interaction_);
+  ASSERT_TRUE(OpenArchiveProject(module, archive));
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(module.project().work_dir)) {
+    files.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, (std::set<std::string>{"GCOD11.DBF", "EKOG10.DBF", "EMST10.DBF", "OUTSIDE.DBF", "EKOG10.CDX"}));
+  for (const fs::path& outside : {program_ / "OUTSIDE.DBF", program_ / "_USER" / "OUTSIDE.DBF", files_ / "OUTSIDE.DBF",
+                                  program_.path().parent_path() / "OUTSIDE.DBF"}) {
+    EXPECT_FALSE(fs::exists(outside)) << outside;
+  }
+  EXPECT_TRUE(interaction_.shown.empty());
+}
+
+// Archives of a few MB at most that would write gigabytes: each is refused
+// before anything of it is written, with a message that names the file, and
+// the open leaves nothing behind.
+TEST_F(ProjectFilesTest, RefusesArchiveBombsAndLeavesNothingBehind) {
+  struct Row {
+    const char* what;
+    testing::ZipMembers added;
+    uint32_t declared;  // the size ECOD42.DBF is made to declare; 0: as written
+    bool settings_refused;  // already the settings table alone cannot be taken out
+  };
+  testing::ZipMembers many;
+  for (int i = 0; i < 1000; ++i) many.emplace_back("T" + std::to_string(i) + ".DBF", "");
+  const Row rows[] = {
+      {"a member declaring 3.75 GiB", {{"ECOD42.DBF", std::string(100, ' ')}}, 0xF0000000u, false},
+      {"data running past its declared size", {{"ECOD42.DBF", std::string(4 << 20, ' ')}}, 1000, false},
+      {"a ratio no table reaches", {{"ECOD42.DBF", std::string(8 << 20, ' ')}}, 0, false},
+      {"more members than any project", many, 0, true},
+  };
+  for (const Row& row : rows) {
+    fs::path archive = files_ / "bomb.Tav";
+    fs::remove(archive);
+    MakeProject(archive);
+    testing::AddToZip(archive, row.added);
+    if (row.declared != 0) testing::DeclareZipMemberSize(archive, "ECOD42.DBF", row.declared);
+    RecordingInteraction interaction;
+    data::DataModuleTav10 module(program_.path(), interaction);
+    EXPECT_FALSE(OpenArchiveProject(module, archive)) << row.what;
+    std::string refusal = row.settings_refused
+                              ? "입찰용 파일이 아닙니다.\r\r확인하신 후 다시 작업 하십시오."
+                              : archive.string() + "\r\r파일의 압축을 풀 수 없습니다.\r\r확인하신 후 다시 작업 하십시오.";
+    EXPECT_EQ(interaction.Texts(), (std::vector<std::string>{"ZIP파일의 구조가 틀립니다.", refusal})) << row.what;
+    ExpectNothingLeft(module, row.what);
   }
 }
 

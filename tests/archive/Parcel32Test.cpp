@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "archive/ArchiveResult.h"
+#include "archive/ExtractionLimits.h"
+#include "archive/MemberSelection.h"
 #include "support/TempDir.h"
+#include "support/ZipFixture.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::archive {
@@ -20,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+using testing::ZipMembers;
 
 // What the library showed and reported, as the desktop program would see it.
 struct HostLog {
@@ -194,6 +200,158 @@ TEST_F(Parcel32Test, AWriteThatFailsFailsTheExtractionAndLeavesNoFile) {
   EXPECT_EQ(log_.messages.back(), "Error: extracting 하드 용량이 부족합니다.");
   EXPECT_FALSE(fs::exists(target / "GCOD11.DBF"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(target / "GCOD11.DBF.unzipping")));
+}
+
+TEST_F(Parcel32Test, TakesOnlyTheMembersItIsAskedFor) {
+  fs::path archive = dir_ / "p.Tav";
+  testing::WriteZip(archive, {{"GCOD11.DBF", "g"},
+                         {"ECOD90.DBT", "m"},
+                         {"old/ekog10.cdx", "i"},
+                         {"README.TXT", "r"},
+                         {"tools/RUN.SH", "x"},
+                         {"EMST10.DBF.bak", "b"}});
+  fs::path target = dir_ / "target";
+  ASSERT_EQ(unzip_(0, "", archive.c_str(), "*.DB?\n*.CDX\r\n*.FPT", target.c_str()), 0);
+  std::set<std::string> written;
+  for (const auto& entry : fs::directory_iterator(target)) written.insert(entry.path().filename().string());
+  EXPECT_EQ(written, (std::set<std::string>{"GCOD11.DBF", "ECOD90.DBT", "ekog10.cdx"}));
+  EXPECT_TRUE(log_.messages.empty());
+
+  EXPECT_EQ(unzip_(0, "", archive.c_str(), "*.FPT", (dir_ / "none").c_str()), 0);
+  EXPECT_EQ(log_.messages.back(), "Information: 선택한 자료가 존재하지 않습니다 extracting.");
+  EXPECT_FALSE(fs::exists(dir_ / "none")) << "nothing to write, nothing made";
+}
+
+// Archives that would write far more than they are, or more than they say.
+// Each holds a good member before the bad one: an extraction that fails
+// leaves neither behind, nor replaces a file that was there.
+TEST_F(Parcel32Test, RefusesArchivesThatDeclareMoreThanAnyProjectAndWritesNothing) {
+  const std::string settings(800, 's');
+  struct Row {
+    const char* what;
+    ZipMembers members;
+    uint32_t declared;  // the size EMST10.DBF is made to declare; 0: as written
+  };
+  ZipMembers many{{"GCOD11.DBF", settings}};
+  for (int i = 0; i < 1000; ++i) many.emplace_back(std::to_string(i) + ".DBF", "");
+  const Row rows[] = {
+      {"a member declaring 3.75 GiB", {{"GCOD11.DBF", settings}, {"EMST10.DBF", std::string(100, 'e')}},
+       0xF0000000u},
+      {"data running past the declared size", {{"GCOD11.DBF", settings}, {"EMST10.DBF", std::string(4 << 20, ' ')}},
+       1000},
+      {"8 MiB of blanks, 1,000 to 1", {{"GCOD11.DBF", settings}, {"EMST10.DBF", std::string(8 << 20, ' ')}}, 0},
+      {"1,001 members", many, 0},
+  };
+  for (const Row& row : rows) {
+    fs::path archive = dir_ / "bomb.Tav";
+    testing::WriteZip(archive, row.members);
+    if (row.declared != 0) testing::DeclareZipMemberSize(archive, "EMST10.DBF", row.declared);
+    fs::path target = dir_ / "target";
+    fs::remove_all(target);
+    fs::create_directories(target);
+    testing::WriteFile(target / "EMST10.DBF", "old");
+    size_t shown = log_.messages.size();
+    EXPECT_EQ(unzip_(0, "", archive.c_str(), "", target.c_str()), 2) << row.what;
+    ASSERT_EQ(log_.messages.size(), shown + 1) << row.what;
+    EXPECT_EQ(log_.messages.back(), "Error: ZIP파일의 구조가 틀립니다.") << row.what;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(target)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"EMST10.DBF"}) << row.what;
+    EXPECT_EQ(testing::ReadFile(target / "EMST10.DBF"), "old") << row.what;
+  }
+}
+
+TEST_F(Parcel32Test, AMemberThatFailsLeavesNoneOfTheOthersBehind) {
+  // Damaged data in the last member is found only while it is written,
+  // after the first ones are complete.
+  fs::path archive = dir_ / "p.Tav";
+  testing::WriteZip(archive, {{"GCOD11.DBF", "settings"},
+                              {"EKOG10.DBF", "categories"},
+                              {"EMST10.DBF", std::string(20000, 'e')}});
+  std::string bytes = testing::ReadFile(archive);
+  size_t data = testing::ZipMemberDataOffset(bytes, "EMST10.DBF");
+  ASSERT_LT(data + 12, bytes.size());
+  for (size_t i = data + 2; i < data + 12; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+  testing::WriteFile(archive, bytes);
+  fs::path target = dir_ / "target";
+  fs::create_directories(target);
+  testing::WriteFile(target / "GCOD11.DBF", "old");
+  EXPECT_EQ(unzip_(0, "", archive.c_str(), "", target.c_str()), 2);
+  EXPECT_EQ(log_.messages.back(), "Error: ZIP파일의 구조가 틀립니다.");
+  EXPECT_EQ(testing::ReadFile(target / "GCOD11.DBF"), "old");
+  EXPECT_FALSE(fs::exists(target / "EKOG10.DBF"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1);
+}
+
+TEST(MemberSelection, TakesNamesAndWildcardsByFileNameWithoutCase) {
+  struct Row {
+    const char* names;
+    const char* member;
+    bool taken;
+  };
+  const Row rows[] = {
+      {"", "ANYTHING.BIN", true},
+      {"GCOD11.DBF", "gcod11.dbf", true},
+      {"dir\\GCOD11.DBF", "GCOD11.DBF", true},
+      {"GCOD11.DBF", "GCOD11.DBF.unzipping", false},
+      {"GCOD11.DBF", "XGCOD11.DBF", false},
+      {"*.DB?\n*.CDX\n*.FPT", "EMST10.DBF", true},
+      {"*.DB?\n*.CDX\n*.FPT", "ECOD90.dbt", true},
+      {"*.DB?\n*.CDX\n*.FPT", "EKOG10.CDX", true},
+      {"*.DB?\n*.CDX\n*.FPT", "MEMO.FPT", true},
+      {"*.DB?\n*.CDX\n*.FPT", "EMST10.DB", false},
+      {"*.DB?\n*.CDX\n*.FPT", "EMST10.DBFX", false},
+      {"*.DB?\n*.CDX\n*.FPT", "MANAGE.INI", false},
+      {"*.DB?\n*.CDX\n*.FPT", "A.DBF.TXT", false},
+      {"*.DB?\r\n\n*.CDX\r\n", "A.CDX", true},
+      {"*A*B*", "xAyyBz", true},
+      {"*A*B", "xAyyBz", false},
+      {"*", ".DBF", true},
+      {"?", "", false},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(MemberSelection(row.names).Takes(row.member), row.taken) << row.names << " / " << row.member;
+  }
+}
+
+TEST(ExtractionLimits, RefusesWhatNoArchiveOfOursDeclares) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  constexpr uint64_t kGiB = uint64_t{1} << 30;
+  const DeclaredMember table{100 * kMiB, 5 * kMiB};  // 20:1, as a large real table
+  struct Row {
+    const char* what;
+    uint64_t archive_members;
+    std::vector<DeclaredMember> chosen;
+    std::optional<uint64_t> free_bytes;
+    int code;
+  };
+  const Row rows[] = {
+      {"a large project", 30, {table, table, {365 * kMiB, 14 * kMiB}}, 10 * kGiB, kDone},
+      {"free space unknown", 30, {table}, std::nullopt, kDone},
+      {"1,000 entries", 1000, {table}, 10 * kGiB, kDone},
+      {"1,001 entries", 1001, {table}, 10 * kGiB, kArchiveDamaged},
+      {"a member at the cap", 2, {{kGiB, 100 * kMiB}}, 10 * kGiB, kDone},
+      {"a member over the cap", 2, {{kGiB + 1, 100 * kMiB}}, 10 * kGiB, kArchiveDamaged},
+      {"the largest size a header holds", 2, {{UINT64_MAX, UINT64_MAX}}, std::nullopt, kArchiveDamaged},
+      {"a total over the cap", 3, {{kGiB, 100 * kMiB}, {kGiB, 100 * kMiB}, {1, 1}}, 10 * kGiB, kArchiveDamaged},
+      {"500:1", 1, {{500 * kMiB, kMiB}}, 10 * kGiB, kDone},
+      {"just over 500:1", 1, {{500 * kMiB + 1, kMiB}}, 10 * kGiB, kArchiveDamaged},
+      {"a member of nothing compressed", 1, {{2 * kMiB, 0}}, 10 * kGiB, kArchiveDamaged},
+      {"small members are not held to the ratio", 1, {{kMiB - 1, 1}}, 10 * kGiB, kDone},
+      {"many small members are, all together",
+       1000,
+       std::vector<DeclaredMember>(600, DeclaredMember{kMiB - 1, 100}),
+       10 * kGiB,
+       kArchiveDamaged},
+      {"a bomb beside much stored data", 3, {{900 * kMiB, kMiB}, {kMiB, kMiB}, {900 * kMiB, 900 * kMiB}}, 10 * kGiB,
+       kArchiveDamaged},
+      {"more than the free space", 2, {table, table}, 150 * kMiB, kDiskFull},
+      {"exactly no room to spare", 1, {{kMiB, kMiB}}, kMiB, kDiskFull},
+      {"room with a block to spare", 1, {{kMiB, kMiB}}, kMiB + 64 * 1024, kDone},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(CheckDeclaredMembers(row.archive_members, row.chosen, row.free_bytes), row.code) << row.what;
+  }
 }
 
 TEST(ArchiveResult, ClassifiesEveryCode) {
