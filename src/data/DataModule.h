@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/IndexRebuildNotice.h"
 #include "data/Interaction.h"
 #include "data/NumberRules.h"
 #include "xbase/Table.h"
@@ -54,6 +55,8 @@ class DataModuleTav10 {
   const ProjectState& project() const { return project_; }
   Options& options() { return options_; }
   Interaction& interaction() { return interaction_; }
+  // Where preparation reports the tables whose damaged index it rebuilt.
+  IndexRebuildNotice& index_rebuild_notice() { return index_rebuild_notice_; }
 
   // The master directory of table templates.
   std::filesystem::path MasterDir() const;
@@ -94,6 +97,7 @@ class DataModuleTav10 {
   ProjectState project_;
   Options options_;
   Interaction& interaction_;
+  IndexRebuildNotice index_rebuild_notice_{interaction_};
   std::map<std::string, Handles> handles_;
   SilentProgress silent_progress_;
   ProgressTarget* progress_ = &silent_progress_;
