@@ -227,6 +227,8 @@ bool SaveLegacyArchive(data::DataModuleTav10& module) {
 }
 
 bool OpenWorkingSet(data::DataModuleTav10& module) {
+  // Indexes rebuilt on the way are told in one message, when all is open.
+  data::IndexRebuildNotice::Gathering one_message(module.index_rebuild_notice());
   if (!module.Main("GCOD11").IsActive() && !data::PrepareTable(module, "GCOD11.DBF", "F", "Y")) return false;
   xbase::Table& categories = module.Main("EKOG10");
   xbase::Table& items = module.Main("EMST10");

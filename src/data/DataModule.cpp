@@ -45,6 +45,8 @@ std::unique_ptr<xbase::Table> DataModuleTav10::NewHandle(std::string_view table)
   auto handle = std::make_unique<xbase::Table>();
   const TableSpec* spec = FindTableSpec(base + ".DBF");
   if (!spec || spec->calculated.empty()) return handle;
+  // The handle is new and closed, and the catalogue declares only text and
+  // number fields (its test holds it to that): nothing here can be refused.
   for (const auto& field : spec->calculated) (void)handle->AddCalculatedField(field);
   // Only the summary's rule reads the block table; naming it for every table
   // would make its handles whenever any handle is made.

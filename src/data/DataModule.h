@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "data/FieldOverflows.h"
+#include "data/IndexRebuildNotice.h"
 #include "data/Interaction.h"
 #include "data/NumberRules.h"
 #include "xbase/Table.h"
@@ -55,6 +56,8 @@ class DataModuleTav10 {
   const ProjectState& project() const { return project_; }
   Options& options() { return options_; }
   Interaction& interaction() { return interaction_; }
+  // Where preparation reports the tables whose damaged index it rebuilt.
+  IndexRebuildNotice& index_rebuild_notice() { return index_rebuild_notice_; }
 
   // The master directory of table templates.
   std::filesystem::path MasterDir() const;
@@ -99,6 +102,7 @@ class DataModuleTav10 {
   ProjectState project_;
   Options options_;
   Interaction& interaction_;
+  IndexRebuildNotice index_rebuild_notice_{interaction_};
   std::map<std::string, Handles> handles_;
   FieldOverflows overflows_;
   SilentProgress silent_progress_;

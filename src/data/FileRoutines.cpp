@@ -117,8 +117,12 @@ bool OpenTable(xbase::Table& table, const fs::path& path, std::string_view mode,
   xbase::ShareMode share = mode == "T" ? xbase::ShareMode::kExclusive : xbase::ShareMode::kShared;
   Status status = table.Open(path, share);
   if (status.ok()) return true;
-  interaction.ShowMessage("File Open Error\r\r( " + path.string() + " )", "", Icon::kConfirmation);
+  ShowOpenError(path, interaction);
   return false;
+}
+
+void ShowOpenError(const fs::path& path, Interaction& interaction) {
+  interaction.ShowMessage("File Open Error\r\r( " + path.string() + " )", "", Icon::kConfirmation);
 }
 
 }  // namespace tavrel::data

@@ -46,9 +46,13 @@ Result<std::filesystem::path> MakeWorkDirectory(const std::filesystem::path& bas
                                                 Interaction& interaction);
 
 // Opens `table` on `path`, exclusively for mode "T" and shared otherwise. A
-// failure shows "File Open Error\r\r( path )" and gives false.
+// failure shows "File Open Error\r\r( path )" and gives false. A damaged
+// compound index is mended in memory only: the files stay as they are.
 bool OpenTable(xbase::Table& table, const std::filesystem::path& path, std::string_view mode,
                Interaction& interaction);
+
+// Shows "File Open Error\r\r( path )", what every failed open of a table says.
+void ShowOpenError(const std::filesystem::path& path, Interaction& interaction);
 
 // Whether file `name` matches the pattern part `pattern` ("*" or a name,
 // compared without regard to letter case).

@@ -32,7 +32,7 @@ std::string WithExtension(std::string_view file_name, std::string_view extension
 }
 
 // A missing template leaves the table missing: the open that follows fails
-// with its message.
+// with its message, so a failed copy needs no message of its own.
 void CopyTemplate(DataModuleTav10& module, const std::string& file_name, const std::string& template_name,
                   bool with_memo) {
   const fs::path& work = module.project().work_dir;
@@ -48,16 +48,44 @@ void ReportEngineError(DataModuleTav10& module, const Status& status) {
   module.interaction().ShowMessage(status.message(), "", Icon::kError);
 }
 
+// Closes `handle` and names the order its next open takes. On a closed
+// handle SetOrder only records the name, so it cannot fail.
+void OrderForNextOpen(xbase::Table& handle, std::string_view order) {
+  handle.Close();
+  (void)handle.SetOrder(order);
+}
+
+// How an open of preparation ended.
+enum class Opened {
+  kOk,
+  kCorrupt,  // the engine found damage, in the index or in the table; nothing shown
+  kFailed,   // its message was shown
+};
+
+// Opens a working copy for preparation. An index the engine finds damaged
+// is refused rather than mended in memory, so that preparation can build
+// the file again; other failures show the open routine's message.
+Opened OpenWorkingCopy(DataModuleTav10& module, xbase::Table& handle, const fs::path& path,
+                       std::string_view mode) {
+  xbase::ShareMode share = mode == "T" ? xbase::ShareMode::kExclusive : xbase::ShareMode::kShared;
+  Status status = handle.Open(path, share, xbase::DamagedIndex::kRefuse);
+  if (status.ok()) return Opened::kOk;
+  if (status.IsCorruption()) return Opened::kCorrupt;
+  ShowOpenError(path, module.interaction());
+  return Opened::kFailed;
+}
+
 // Opens the table exclusively, packs it, builds its tags and closes it. With
 // `keeper`, the file stays open on it, shared, so that a shared final open
 // takes the tags just built rather than reading the index back and checking
 // every key of it against the records once more.
-bool BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& path, const TableSpec& spec,
-                xbase::Table* keeper) {
+Opened BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& path,
+                  const TableSpec& spec, xbase::Table* keeper) {
   // The handle may still name an order of an earlier open; the file may have
   // no index yet.
-  (void)handle.SetOrder("");
-  if (!OpenTable(handle, path, "T", module.interaction())) return false;
+  OrderForNextOpen(handle, "");
+  Opened opened = OpenWorkingCopy(module, handle, path, "T");
+  if (opened != Opened::kOk) return opened;
   // The tags are built together: one read of the records and one write of
   // the index file, however many tags the table has.
   std::vector<xbase::TagDefinition> tags;
@@ -69,19 +97,45 @@ bool BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& p
   }
   Status status = handle.Pack();
   if (status.ok()) status = handle.CreateTags(tags);
-  // Should sharing fail, the final open reads the file as it would anyway.
+  // Should sharing or the keeper's open fail, the final open reads the file
+  // as it would have without a keeper.
   if (status.ok() && keeper && handle.IndexProblems().empty() && handle.Share().ok()) {
     (void)keeper->Open(path, xbase::ShareMode::kShared);
   }
   handle.Close();
-  if (!status.ok()) ReportEngineError(module, status);
-  return status.ok();
+  if (!status.ok()) {
+    ReportEngineError(module, status);
+    return Opened::kFailed;
+  }
+  return Opened::kOk;
 }
 
-bool FinalOpen(DataModuleTav10& module, xbase::Table& handle, const fs::path& path, std::string_view mode,
-               std::string_view indexed) {
-  (void)handle.SetOrder(indexed == "Y" ? "CODE" : "");
-  return OpenTable(handle, path, mode, module.interaction());
+Opened FinalOpen(DataModuleTav10& module, xbase::Table& handle, const fs::path& path,
+                 std::string_view mode, std::string_view indexed) {
+  OrderForNextOpen(handle, indexed == "Y" ? "CODE" : "");
+  return OpenWorkingCopy(module, handle, path, mode);
+}
+
+// The engine found a working copy damaged. Its index is derived from the
+// table and private to this project's working directory, so it is thrown
+// away and built again as for a table that came without one. When the table
+// still does not open without it, the damage is in the table itself, which
+// is refused as any table that does not open.
+Opened RebuildDamagedIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path& path,
+                           const TableSpec& spec, std::string_view mode, std::string_view indexed,
+                           xbase::Table& keeper) {
+  handle.Close();
+  keeper.Close();
+  std::error_code ignored;  // a file that stays behind is found damaged again below
+  fs::remove(Locate(path.parent_path(), WithExtension(path.filename().string(), "CDX")), ignored);
+  Opened opened = BuildIndex(module, handle, path, spec, mode == "T" ? nullptr : &keeper);
+  if (opened == Opened::kOk) opened = FinalOpen(module, handle, path, mode, indexed);
+  if (opened == Opened::kCorrupt) {
+    ShowOpenError(path, module.interaction());
+    return Opened::kFailed;
+  }
+  if (opened == Opened::kOk) module.index_rebuild_notice().Add(spec.file_name);
+  return opened;
 }
 
 // A division other than "1".."9" and a subtotal mark other than "<" do not
@@ -113,7 +167,7 @@ Migration StartSummaryMigration(DataModuleTav10& module, std::string_view open_m
   const fs::path& work = module.project().work_dir;
   xbase::Table& old = module.Second("ECODW0");
   fs::path path = Locate(work, "ECODW0.DBF");
-  (void)old.SetOrder("");
+  OrderForNextOpen(old, "");
   if (!old.Open(path, xbase::ShareMode::kShared).ok()) return Migration::kNone;
   bool current = old.FindField("OLDSEQ") >= 0;
   old.Close();
@@ -130,7 +184,7 @@ Migration StartSummaryMigration(DataModuleTav10& module, std::string_view open_m
     ReportEngineError(module, status);
     return Migration::kFailed;
   }
-  (void)old.SetOrder("CODE");
+  OrderForNextOpen(old, "CODE");
   if (!OpenTable(old, aside, open_mode, module.interaction())) return Migration::kFailed;
   CopyTemplate(module, "ECODW0.DBF", "ECODW0.DBF", false);
   return Migration::kKept;
@@ -186,12 +240,17 @@ bool PrepareTable(DataModuleTav10& module, std::string_view file_name, std::stri
   handle->Close();
   std::string_view mode = name == "EMST10.DBF" ? "F" : open_mode;
   xbase::Table built;  // the built table, between its build and a shared final open
-  if (build && !BuildIndex(module, *handle, path, *spec, mode == "T" ? nullptr : &built)) return false;
-  if (!FinalOpen(module, *handle, path, mode, indexed)) {
+  Opened opened = build ? BuildIndex(module, *handle, path, *spec, mode == "T" ? nullptr : &built)
+                        : Opened::kOk;
+  if (opened == Opened::kOk) opened = FinalOpen(module, *handle, path, mode, indexed);
+  if (opened == Opened::kCorrupt) {
+    opened = RebuildDamagedIndex(module, *handle, path, *spec, mode, indexed, built);
+  }
+  built.Close();
+  if (opened != Opened::kOk) {
     if (migration == Migration::kKept) module.Second("ECODW0").Close();
     return false;
   }
-  built.Close();
   if (name == "EKOG10.DBF") return CleanCategories(module, *handle);
   if (migration == Migration::kKept) return FinishSummaryMigration(module, *handle);
   return true;

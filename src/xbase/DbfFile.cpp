@@ -47,7 +47,13 @@ DbfFile::DbfFile(FileSystem& fs, std::filesystem::path path, std::unique_ptr<Fil
       identity_(RegistryKey(fs, file_->Identity())) {}
 
 DbfFile::~DbfFile() {
+  // The handles commit as they close, so little is left for this commit: a
+  // second try of writes that already failed once, or the header's count
+  // put right for a file whose open failed after reading it. Either way the
+  // file stays as a failed write would leave it, which the next open reads.
   (void)Commit();
+  // Closing the file below drops the lock as well; releasing it first only
+  // makes that explicit.
   (void)file_->Lock(LockKind::kNone);
   auto& registry = Registry();
   auto found = registry.find(identity_);
@@ -55,7 +61,7 @@ DbfFile::~DbfFile() {
 }
 
 Result<std::shared_ptr<DbfFile>> DbfFile::Open(FileSystem& fs, const std::filesystem::path& path,
-                                               ShareMode mode) {
+                                               ShareMode mode, DamagedIndex damaged) {
   auto located = fs.FindIgnoringCase(path);
   if (!located.ok()) return located.status();
   auto file = fs.Open(*located, OpenOptions{});
@@ -74,6 +80,7 @@ Result<std::shared_ptr<DbfFile>> DbfFile::Open(FileSystem& fs, const std::filesy
                                                                      : LockKind::kShared));
   std::shared_ptr<DbfFile> table(new DbfFile(fs, *located, std::move(*file), mode));
   TAVREL_RETURN_IF_ERROR(table->Load());
+  if (damaged == DamagedIndex::kRefuse) TAVREL_RETURN_IF_ERROR(table->indexes().damage());
   registry[key] = table;
   return table;
 }
@@ -360,6 +367,8 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   if (written.ok()) written = (*out)->Sync();
   if (!written.ok()) {
     out->reset();
+    // Only the unfinished copy goes: the failure is returned and the table
+    // itself is untouched.
     (void)fs_.Remove(temporary);
     return written;
   }
@@ -369,6 +378,8 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   TAVREL_RETURN_IF_ERROR(fs_.Rename(temporary, path_));
   auto& registry = Registry();
   registry.erase(identity_);
+  // The old file is gone from its name and closed on the next line, which
+  // drops its lock anyway.
   (void)file_->Lock(LockKind::kNone);
   file_ = std::move(*out);
   cache_ = std::make_unique<PageCache>(file_.get(), header_bytes.size() + body.size());

@@ -24,9 +24,13 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   // Opens `path` (its memo file is found beside it without regard to letter
   // case). A second open of the same file in this process returns the same
   // object when both opens are shared; an exclusive open fails with Busy while
-  // the file is open anywhere else, in this process or another.
-  static Result<std::shared_ptr<DbfFile>> Open(FileSystem& fs, const std::filesystem::path& path,
-                                               ShareMode mode);
+  // the file is open anywhere else, in this process or another. `damaged`
+  // says what a compound index that does not describe the records does to
+  // an open that reads it; a second open shares the tags the first one built
+  // from the records.
+  static Result<std::shared_ptr<DbfFile>> Open(
+      FileSystem& fs, const std::filesystem::path& path, ShareMode mode,
+      DamagedIndex damaged = DamagedIndex::kRepairInMemory);
 
   // Creates a new, empty table (and its memo file when it has memo fields),
   // replacing any file of that name.

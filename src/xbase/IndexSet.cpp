@@ -1,6 +1,7 @@
 // IndexSet: the file is only trusted after every key in it has been checked;
 // checking costs what building costs, so a stale or foreign-edited index is
-// never used.
+// never used. A damaged file is reported, not mended: whether to write it
+// again is the opener's choice (the table may be someone else's file).
 #include "xbase/IndexSet.h"
 
 #include <algorithm>
@@ -86,22 +87,32 @@ void IndexSet::CheckAgainstFile(TagIndex& tag, std::string_view bytes, uint32_t 
               std::string_view(keys->keys).substr(p * key_length, key_length) == tag.KeyAt(p);
   }
   if (matches) return;
-  dirty_ = true;
-  problems_.push_back(name + ": tag " + tag.name() + " did not match its table and was rebuilt" +
-                      (keys.ok() ? "" : " (" + keys.status().message() + ")"));
+  AddProblem(name + ": tag " + tag.name() + " did not match its table and was rebuilt" +
+             (keys.ok() ? "" : " (" + keys.status().message() + ")"));
+}
+
+void IndexSet::AddProblem(std::string problem) {
+  if (damage_.ok()) damage_ = Status::Corruption(problem);
+  problems_.push_back(std::move(problem));
 }
 
 Status IndexSet::Load(uint32_t record_count, const RecordReader& read) {
   tags_.clear();
   problems_.clear();
+  damage_ = Status::Ok();
   dirty_ = false;
   if (!fs_.Exists(path_)) return Status::Ok();
   auto bytes = ReadWhole(fs_, path_);
-  if (!bytes.ok()) return bytes.status();
+  if (!bytes.ok()) {
+    // A file too large to be an index is damage; a failed read is not.
+    if (!bytes.status().IsCorruption()) return bytes.status();
+    AddProblem(bytes.status().message() + "; the table opens without its index");
+    return Status::Ok();
+  }
   std::string name = path_.filename().string();
   auto directory = ReadCdxDirectory(*bytes, name);
   if (!directory.ok()) {
-    problems_.push_back(directory.status().message() + "; the table opens without its index");
+    AddProblem(directory.status().message() + "; the table opens without its index");
     return Status::Ok();
   }
   // Every tag the engine understands is built in one pass, then each is
@@ -122,7 +133,7 @@ Status IndexSet::Load(uint32_t record_count, const RecordReader& read) {
   TAVREL_RETURN_IF_ERROR(BuildTags(building, record_count, read));
   for (size_t i = 0; i < directory->size(); ++i) {
     if (!built[i]) {
-      problems_.push_back(refused[i]);
+      AddProblem(refused[i]);
       continue;
     }
     const CdxTagEntry& entry = (*directory)[i];
@@ -206,10 +217,13 @@ Status IndexSet::Flush() {
   file->reset();
   if (status.ok()) status = fs_.Rename(temporary, path_);
   if (!status.ok()) {
+    // Only the unfinished copy goes; the failure is returned, and the index
+    // it was to replace is untouched.
     (void)fs_.Remove(temporary);
     return status;
   }
   dirty_ = false;
+  damage_ = Status::Ok();  // the file now holds what the tags hold
   return Status::Ok();
 }
 

@@ -15,6 +15,18 @@
 
 namespace tavrel::xbase {
 
+// What opening a table makes of a compound index that does not describe its
+// records: a file that cannot be read, a tag whose keys disagree with the
+// records, or a tag whose expression the engine does not read.
+enum class DamagedIndex {
+  // The table opens with such tags built from the records (or, when they
+  // cannot be, left out) and the damage listed in its index problems. The
+  // file stays as it is until the tags are next written.
+  kRepairInMemory,
+  // The open fails with the Corruption status that names the index file.
+  kRefuse,
+};
+
 class IndexSet {
  public:
   // Reads record `number` (1-based) into the string.
@@ -24,9 +36,11 @@ class IndexSet {
 
   // Reads the compound index beside the table, if there is one. Every tag is
   // rebuilt from the records and compared with what the file holds: a tag
-  // that disagrees is used rebuilt and written back at the next flush, and a
-  // tag whose expression is not understood is left out; both are reported in
-  // problems(). Only an unreadable file is an error.
+  // that disagrees is used as rebuilt, a tag whose expression is not
+  // understood is left out, and a file that cannot be read as an index gives
+  // no tags; each is reported in problems() and damage(). The file itself is
+  // not rewritten for it. Errors are those of reading the files (the records
+  // included), never the index's damage.
   Status Load(uint32_t record_count, const RecordReader& read);
 
   bool empty() const { return tags_.empty(); }
@@ -35,6 +49,10 @@ class IndexSet {
   std::vector<std::string> TagNames() const;
   // What was wrong with the file when it was loaded, one line each.
   const std::vector<std::string>& problems() const { return problems_; }
+  // OK, or the Corruption status naming the index file and its first
+  // problem while the file on disk still holds the damage that Load found
+  // (until the tags are next written).
+  const Status& damage() const { return damage_; }
 
   // Adds or replaces a tag, building it over every record.
   Status CreateTag(const TagDefinition& definition, uint32_t record_count, const RecordReader& read);
@@ -58,11 +76,15 @@ class IndexSet {
   Status BuildTags(const std::vector<TagIndex*>& tags, uint32_t record_count, const RecordReader& read);
   void CheckAgainstFile(TagIndex& tag, std::string_view bytes, uint32_t header_offset, uint16_t key_length);
 
+  // Notes a problem of the file as loaded.
+  void AddProblem(std::string problem);
+
   FileSystem& fs_;
   std::filesystem::path path_;
   std::vector<FieldInfo> fields_;
   std::vector<std::unique_ptr<TagIndex>> tags_;
   std::vector<std::string> problems_;
+  Status damage_;
   bool dirty_ = false;
 };
 

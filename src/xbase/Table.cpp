@@ -69,9 +69,9 @@ Status Table::AddCalculatedField(const CalculatedField& field) {
   return Status::Ok();
 }
 
-Status Table::Open(const std::filesystem::path& path, ShareMode mode) {
+Status Table::Open(const std::filesystem::path& path, ShareMode mode, DamagedIndex damaged) {
   if (IsActive()) Close();
-  auto file = DbfFile::Open(fs_, path, mode);
+  auto file = DbfFile::Open(fs_, path, mode, damaged);
   if (!file.ok()) return file.status();
   file_ = std::move(*file);
   fields_ = file_->header().fields;
@@ -126,6 +126,12 @@ Status Table::Share() {
 
 void Table::Close() {
   if (!IsActive()) return;
+  // Close cannot report, and little waits for it: every Post writes its
+  // record through at once, and records added with AppendBlank are their
+  // owner's to Commit. What is left to write is the compound index, which
+  // every open checks against the records. An edit still pending is posted
+  // as a move would post it; an owner that needs to know it was stored
+  // posts it first.
   if (state_ == TableState::kEdit || state_ == TableState::kInsert) (void)Post();
   (void)file_->Commit();
   if (master_) std::erase(master_->details_, this);
@@ -236,7 +242,7 @@ Result<uint32_t> Table::PriorVisible(uint32_t before) {
 }
 
 // No current record: after the last one.
-Status Table::GoPastEnd() {
+void Table::GoPastEnd() {
   ClearBuffer();
   record_number_ = 0;
   eof_ = true;
@@ -244,7 +250,15 @@ Status Table::GoPastEnd() {
   InvalidateCalculatedFields();
   Notify(DataEvent::kScrolled);
   RescopeDetails();
-  return Status::Ok();
+}
+
+// For moves that nobody can be told of (a master moved, a link was dropped):
+// a record that could not be read is not left half-read in the buffer as if
+// it were current; the handle stands past the end until the next First. An
+// edit that could not be posted stays pending as it was.
+void Table::ShowFirstRecord() {
+  if (First().ok() || state_ != TableState::kBrowse) return;
+  GoPastEnd();
 }
 
 // --- Navigation ------------------------------------------------------------
@@ -254,7 +268,7 @@ Status Table::First() {
   auto first = NextVisible(0);
   if (!first.ok()) return first.status();
   if (*first == 0) {
-    TAVREL_RETURN_IF_ERROR(GoPastEnd());
+    GoPastEnd();
     bof_ = true;
     return Status::Ok();
   }
@@ -269,7 +283,7 @@ Status Table::Last() {
   auto last = PriorVisible(file_->record_count() + 1);
   if (!last.ok()) return last.status();
   if (*last == 0) {
-    TAVREL_RETURN_IF_ERROR(GoPastEnd());
+    GoPastEnd();
     bof_ = true;
     return Status::Ok();
   }
@@ -416,10 +430,10 @@ void Table::Cancel() {
   if (!IsActive()) return;
   if (state_ == TableState::kInsert) {
     SetState(TableState::kBrowse);
-    if (record_before_insert_ == 0 || !Fetch(record_before_insert_).ok()) (void)GoPastEnd();
+    if (record_before_insert_ == 0 || !Fetch(record_before_insert_).ok()) GoPastEnd();
   } else if (state_ == TableState::kEdit) {
     SetState(TableState::kBrowse);
-    if (!Fetch(record_number_).ok()) (void)GoPastEnd();
+    if (!Fetch(record_number_).ok()) GoPastEnd();
   }
   Notify(DataEvent::kRecordChanged);
 }
@@ -436,7 +450,10 @@ Status Table::Delete() {
   if (after_delete_) after_delete_(*this);
   auto next = NextVisible(deleted);
   if (!next.ok()) return next.status();
-  if (*next == 0) return GoPastEnd();
+  if (*next == 0) {
+    GoPastEnd();
+    return Status::Ok();
+  }
   TAVREL_RETURN_IF_ERROR(Fetch(*next));
   bof_ = eof_ = false;
   return Status::Ok();
@@ -801,10 +818,14 @@ void Table::EnableControls() {
 
 // --- Orders and searching -------------------------------------------------------
 
+void Table::UseRecordOrder() {
+  ordering_.UseRecordOrder();
+  order_name_.clear();
+}
+
 Status Table::ApplyOrder(std::string_view name) {
   if (name.empty()) {
-    ordering_.UseRecordOrder();
-    order_name_.clear();
+    UseRecordOrder();
     return Status::Ok();
   }
   const TagIndex* tag = file_->indexes().Find(name);
@@ -891,7 +912,7 @@ std::string Table::CurrentKey() const {
 Result<bool> Table::Seek(std::string_view key) {
   auto found = FindKey(key);
   if (!found.ok() || *found) return found;
-  TAVREL_RETURN_IF_ERROR(GoPastEnd());
+  GoPastEnd();
   return false;
 }
 
@@ -918,8 +939,8 @@ void Table::ClearMasterSource() {
   master_field_ = -1;
   ordering_.ClearScope();
   if (IsActive()) {
-    (void)ApplyOrder("");
-    (void)First();
+    UseRecordOrder();
+    ShowFirstRecord();
   } else {
     order_name_.clear();
   }
@@ -939,7 +960,7 @@ void Table::Rescope() {
   if (!master_ || !IsActive()) return;
   if (CheckBrowseMode().ok()) {
     ordering_.SetScope(MasterValue());
-    (void)First();
+    ShowFirstRecord();
     Notify(DataEvent::kDataSetChanged);
   }
 }

@@ -52,9 +52,16 @@ class Table {
   Status AddCalculatedField(const CalculatedField& field);
   // Opens the file and goes to the first visible record. Busy when an
   // exclusive open meets another open of the file, or a shared open meets an
-  // exclusive one.
-  Status Open(const std::filesystem::path& path, ShareMode mode = ShareMode::kShared);
-  // Posts a pending edit, flushes and releases the file.
+  // exclusive one. A compound index that does not describe the records is
+  // mended in memory and listed in IndexProblems(), or with
+  // DamagedIndex::kRefuse fails the open with its Corruption status; either
+  // way the index file is left as it is. (A table already open in this
+  // process is shared as it is, its tags already built from the records.)
+  Status Open(const std::filesystem::path& path, ShareMode mode = ShareMode::kShared,
+              DamagedIndex damaged = DamagedIndex::kRepairInMemory);
+  // Posts a pending edit, writes what is pending and releases the file. No
+  // failure is reported: an owner that must know whether its last edit was
+  // stored posts it first.
   void Close();
   // Turns an exclusive open into a shared one without closing the file, so
   // the next shared opens of it in this process take it as it is in memory
@@ -174,7 +181,9 @@ class Table {
   std::vector<std::string> TagNames() const;
   // The key expression of a tag ("" when there is no such tag).
   std::string TagExpression(std::string_view name) const;
-  // What was wrong with the compound index when the table was opened.
+  // What was wrong with the compound index when the table was opened. The
+  // index file keeps the damage until the tags are next written (after a
+  // change to the keys, Pack, Zap, CreateTags or Reindex).
   std::vector<std::string> IndexProblems() const;
   // Adds or replaces a tag; needs an exclusive open.
   Status CreateTag(const TagDefinition& definition);
@@ -270,7 +279,9 @@ class Table {
   void AfterFieldSet(int index);
   Result<uint32_t> NextVisible(uint32_t after);
   Result<uint32_t> PriorVisible(uint32_t before);
-  Status GoPastEnd();
+  void GoPastEnd();
+  void ShowFirstRecord();
+  void UseRecordOrder();
   Status ApplyOrder(std::string_view name);
   std::string MasterValue() const;
   void Rescope();

@@ -294,6 +294,47 @@ TEST_F(ProjectFilesTest, RefusesArchiveBombsAndLeavesNothingBehind) {
   }
 }
 
+TEST_F(ProjectFilesTest, AProjectWithDamagedIndexesOpensAndSaysSoOnce) {
+  fs::path archive = files_ / "P.Tav";
+  MakeProject(archive);
+  // An archive that carries a damaged index beside its tables.
+  fs::path members = files_ / "members";
+  auto library = ArchiveLibrary::Load(program_.path(), interaction_);
+  ASSERT_NE(library, nullptr);
+  ASSERT_EQ(library->Extract(false, "", archive.string(), "", members.string()), 0);
+  testing::WriteFile(members / "EMST10.CDX", "not an index");
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(members)) files.push_back(entry.path().string());
+  ASSERT_EQ(library->Create(false, "", (files_ / "indexed.Tav").string(), files), 0);
+  library.reset();
+
+  data::DataModuleTav10 module(program_.path(), interaction_);
+  ASSERT_TRUE(OpenArchiveProject(module, files_ / "indexed.Tav"));
+  ASSERT_TRUE(OpenWorkingSet(module)) << interaction_.Texts().front();
+  EXPECT_EQ(
+      interaction_.Texts(),
+      (std::vector<std::string>{"색인 파일이 손상되어 다시 만들었습니다.\r\r( EMST10.DBF )"}));
+  EXPECT_EQ(interaction_.shown[0].icon, data::Icon::kInformation);
+  EXPECT_EQ(Items(module.Main("EMST10")), (std::vector<std::string>{"01-1", "01-2"}));
+
+  // Two indexes of the working directory damaged between a save and the
+  // reopen after it: one message names both.
+  ASSERT_TRUE(CloseWorkingSet(module));
+  const fs::path& work = module.project().work_dir;
+  std::string items = testing::ReadFile(work / "EMST10.CDX");
+  testing::WriteFile(work / "EMST10.CDX", items.substr(0, items.size() / 2));
+  testing::WriteFile(work / "ECOD40.CDX", "");
+  interaction_.shown.clear();
+  ASSERT_TRUE(OpenWorkingSet(module)) << interaction_.Texts().front();
+  EXPECT_EQ(interaction_.Texts(),
+            (std::vector<std::string>{
+                "색인 파일이 손상되어 다시 만들었습니다.\r\r( EMST10.DBF, ECOD40.DBF )"}));
+  ASSERT_TRUE(module.Main("EKOG10").Next().ok());
+  EXPECT_EQ(Items(module.Main("EMST10")), (std::vector<std::string>{"02-1", "02-2"}));
+  module.project().closing = true;
+  ASSERT_TRUE(CloseWorkingSet(module));
+}
+
 TEST_F(ProjectFilesTest, AFailedSaveLeavesTheOldArchiveWhole) {
   fs::path archive = files_ / "P.Tav";
   MakeProject(archive);

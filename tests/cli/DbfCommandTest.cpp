@@ -122,6 +122,37 @@ TEST(DbfCommand, BuildsTagsAndListsInTheirOrder) {
   EXPECT_NE(bad.err.find("FOO"), std::string::npos) << bad.err;
 }
 
+TEST(DbfCommand, WarnsOfAStaleIndexAndLeavesTheFilesAsTheyAre) {
+  TempDir dir;
+  auto path = dir / "ITEMS.DBF";
+  ASSERT_TRUE(
+      xbase::DbfFile::Create(*xbase::FileSystem::Default(), path, {{"CODE", 'C', 6, 0}}).ok());
+  {
+    xbase::Table table;
+    ASSERT_TRUE(table.Open(path, xbase::ShareMode::kExclusive).ok());
+    for (const char* code : {"02", "01"}) {
+      ASSERT_TRUE(table.Insert().ok());
+      ASSERT_TRUE(table.SetText("CODE", code).ok());
+      ASSERT_TRUE(table.Post().ok());
+    }
+    ASSERT_TRUE(table.CreateTag("CODE", "CODE").ok());
+  }
+  // Another program changes a key without updating the index.
+  std::string records = testing::ReadFile(path);
+  size_t at = records.find("01    ");
+  ASSERT_NE(at, std::string::npos);
+  records[at + 1] = '3';
+  testing::WriteFile(path, records);
+  const std::string index = testing::ReadFile(dir / "ITEMS.CDX");
+
+  CommandRun run = RunDbf({path.string(), "--order", "CODE"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "{\"CODE\":\"02\"}\n{\"CODE\":\"03\"}\n");
+  EXPECT_NE(run.err.find("warning"), std::string::npos) << run.err;
+  EXPECT_TRUE(testing::ReadFile(dir / "ITEMS.CDX") == index) << "a dump rewrote the index";
+  EXPECT_TRUE(testing::ReadFile(path) == records) << "a dump rewrote the table";
+}
+
 TEST(DbfCommand, ReadsTheSharedForeignFixture) {
   TempDir dir;
   dir.CopyFixture("foreign-xbase/KOTEST.DBT");

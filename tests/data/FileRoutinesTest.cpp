@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/CdxDamage.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDir.h"
 
@@ -81,6 +82,40 @@ TEST(FileRoutines, AFailedOpenShowsThePath) {
   ASSERT_EQ(interaction.Texts().size(), 1u);
   EXPECT_EQ(interaction.Texts()[0], "File Open Error\r\r( " + (dir / "GONE.DBF").string() + " )");
   EXPECT_EQ(interaction.shown[0].icon, Icon::kConfirmation);
+}
+
+TEST(FileRoutines, ATableOutsideTheWorkingSetKeepsItsDamagedIndexAsItIs) {
+  // A user's own table, as a legacy project's settings table is opened in
+  // the project's folder: read, never rewritten.
+  TempDir dir;
+  auto path = dir / "GCOD11.DBF";
+  ASSERT_TRUE(
+      xbase::DbfFile::Create(*xbase::FileSystem::Default(), path, {{"CODE", 'C', 8, 0}}).ok());
+  {
+    xbase::Table table;
+    ASSERT_TRUE(table.Open(path, xbase::ShareMode::kExclusive).ok());
+    for (const char* code : {"P2", "P1"}) {
+      ASSERT_TRUE(table.Insert().ok());
+      ASSERT_TRUE(table.SetText("CODE", code).ok());
+      ASSERT_TRUE(table.Post().ok());
+    }
+    ASSERT_TRUE(table.CreateTag("CODE", "CODE").ok());
+  }
+  const std::string records = testing::ReadFile(path);
+  const std::string sound = testing::ReadFile(dir / "GCOD11.CDX");
+  for (const testing::CdxDamage& damage : testing::CdxDamages("CODE")) {
+    SCOPED_TRACE(damage.name);
+    const std::string damaged = damage.spoil(sound);
+    testing::WriteFile(dir / "GCOD11.CDX", damaged);
+    RecordingInteraction interaction;
+    xbase::Table table;
+    ASSERT_TRUE(OpenTable(table, path, "F", interaction));
+    EXPECT_EQ(table.GetText("CODE"), "P2") << "record order";
+    table.Close();
+    EXPECT_TRUE(interaction.shown.empty());
+    EXPECT_TRUE(testing::ReadFile(dir / "GCOD11.CDX") == damaged) << "the index was rewritten";
+    EXPECT_TRUE(testing::ReadFile(path) == records) << "the table was rewritten";
+  }
 }
 
 }  // namespace

@@ -47,6 +47,17 @@ TEST(TableCatalogue, TemplatesHoldExactlyTheCataloguedFields) {
   EXPECT_TRUE(std::filesystem::exists(stroom / "ECOD11.DBF")) << "the project-settings template";
 }
 
+TEST(TableCatalogue, EveryCalculatedFieldIsOneAHandleTakes) {
+  // The data module declares these on its handles without looking at the
+  // outcome; a field a handle refused would read as empty everywhere.
+  for (const TableSpec& spec : Catalogue()) {
+    xbase::Table handle;
+    for (const xbase::CalculatedField& field : spec.calculated) {
+      EXPECT_TRUE(handle.AddCalculatedField(field).ok()) << spec.file_name << " " << field.name;
+    }
+  }
+}
+
 TEST(TableCatalogue, OnlyTheSmallCountsAreIntegerFields) {
   std::set<std::string> integers;
   for (const TableSpec& spec : Catalogue()) {

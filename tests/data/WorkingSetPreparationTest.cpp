@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/MasterTemplates.h"
+#include "data/TableCatalogue.h"
+#include "support/CdxDamage.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDir.h"
+#include "xbase/Cp949.h"
 
 namespace tavrel::data {
 namespace {
@@ -124,6 +129,129 @@ TEST_F(PreparationTest, MigratesASummaryOfTheOlderLayout) {
   EXPECT_EQ(rows, (std::vector<std::string>{"1:A:7.5:", "2:B:15:", "3:C:30:"}));
   for (const auto& entry : fs::directory_iterator(module_.project().work_dir)) {
     EXPECT_NE(entry.path().filename().string().rfind("~ECODW0", 0), 0u) << entry.path();
+  }
+}
+
+// Every tag of the catalogue walked in turn: "TAG: CODE/SEQ/CODE1 ...".
+std::vector<std::string> Walks(xbase::Table& items) {
+  std::vector<std::string> walks;
+  for (const TagSpec& tag : FindTableSpec("EMST10.DBF")->tags) {
+    EXPECT_TRUE(items.SetOrder(tag.name).ok()) << tag.name;
+    std::string walk = tag.name + ":";
+    EXPECT_TRUE(items.First().ok());
+    while (!items.Eof()) {
+      walk +=
+          " " + items.GetText("CODE") + "/" + items.GetText("SEQ") + "/" + items.GetText("CODE1");
+      EXPECT_TRUE(items.Next().ok());
+    }
+    walks.push_back(walk);
+  }
+  return walks;
+}
+
+void AddItem(xbase::Table& items, const char* code, int seq, const char* code1) {
+  ASSERT_TRUE(items.Insert().ok());
+  ASSERT_TRUE(items.SetText("CODE", code).ok());
+  ASSERT_TRUE(items.SetInteger("SEQ", seq).ok());
+  ASSERT_TRUE(items.SetText("CODE1", code1).ok());
+  ASSERT_TRUE(items.Post().ok());
+}
+
+TEST_F(PreparationTest, ADamagedIndexOfAWorkingCopyIsBuiltAgainAndSaidOnce) {
+  ASSERT_TRUE(PrepareTable(module_, "EMST10.DBF", "F", "Y"));
+  xbase::Table& items = module_.Main("EMST10");
+  AddItem(items, "02", 1, "K2");
+  AddItem(items, "01", 2, "K3");
+  items.Close();
+  // An index that was not written after the last changes: sound in itself,
+  // its keys no longer those of the records.
+  const std::string stale = testing::ReadFile(Work("EMST10.CDX"));
+  ASSERT_TRUE(PrepareTable(module_, "EMST10.DBF", "F", "Y"));
+  AddItem(items, "01", 1, "K1");
+  ASSERT_TRUE(items.Edit().ok());
+  ASSERT_TRUE(items.SetText("CODE1", "K0").ok());
+  ASSERT_TRUE(items.Post().ok());
+  const std::vector<std::string> walks = Walks(items);
+  items.Close();
+  const std::string sound = testing::ReadFile(Work("EMST10.CDX"));
+
+  std::vector<testing::CdxDamage> damages = testing::CdxDamages("CODE");
+  damages.push_back(
+      {"keys that disagree with the records", [&](const std::string&) { return stale; }});
+  for (const testing::CdxDamage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    testing::WriteFile(Work("EMST10.CDX"), damage.spoil(sound));
+    interaction_.shown.clear();
+    ASSERT_TRUE(PrepareTable(module_, "EMST10.DBF", "F", "Y")) << interaction_.Texts().front();
+    ASSERT_EQ(interaction_.Texts().size(), 1u);
+    EXPECT_EQ(interaction_.Texts()[0], "색인 파일이 손상되어 다시 만들었습니다.\r\r( EMST10.DBF )");
+    EXPECT_EQ(interaction_.shown[0].icon, Icon::kInformation);
+    EXPECT_EQ(items.Order(), "CODE");
+    EXPECT_EQ(Walks(items), walks);
+    ASSERT_TRUE(items.SetOrder("CODE3").ok());
+    ASSERT_TRUE(*items.Seek("K2"));
+    EXPECT_EQ(items.GetText("CODE"), "02");
+    ASSERT_TRUE(items.SetOrder("CODE").ok());
+    ASSERT_TRUE(*items.Seek("01" + std::string(10, ' ') + "     2"));
+    EXPECT_EQ(items.GetText("CODE1"), "K3");
+    EXPECT_FALSE(*items.Seek("03"));
+
+    // Rebuilt on disk, not only in memory: the next preparation finds it sound.
+    items.Close();
+    interaction_.shown.clear();
+    ASSERT_TRUE(PrepareTable(module_, "EMST10.DBF", "F", "Y"));
+    EXPECT_TRUE(interaction_.shown.empty()) << interaction_.Texts()[0];
+    EXPECT_TRUE(items.IndexProblems().empty());
+    items.Close();
+  }
+}
+
+TEST_F(PreparationTest, ADamagedIndexOfATableIndexedOnEveryPreparationIsAlsoSaid) {
+  ASSERT_TRUE(PrepareTable(module_, "EKOG10.DBF", "F", "Y"));
+  xbase::Table& categories = module_.Main("EKOG10");
+  for (const char* code : {"02", "01"}) {
+    ASSERT_TRUE(categories.Insert().ok());
+    ASSERT_TRUE(categories.SetText("CODE", code).ok());
+    ASSERT_TRUE(categories.Post().ok());
+  }
+  categories.Close();
+  testing::WriteFile(Work("EKOG10.CDX"), "");
+  ASSERT_TRUE(PrepareTable(module_, "EKOG10.DBF", "F", "Y"));
+  EXPECT_EQ(
+      interaction_.Texts(),
+      (std::vector<std::string>{"색인 파일이 손상되어 다시 만들었습니다.\r\r( EKOG10.DBF )"}));
+  ASSERT_TRUE(categories.First().ok());
+  EXPECT_EQ(categories.GetText("CODE"), "01");
+}
+
+TEST_F(PreparationTest, ADamagedTableIsRefusedWithTheOpenMessageAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> spoil_table;
+    bool spoil_index;
+  };
+  const Case cases[] = {
+      {"a header cut short, its index sound", [](std::string& dbf) { dbf.resize(20); }, false},
+      {"a header cut short, its index emptied", [](std::string& dbf) { dbf.resize(20); }, true},
+      {"a header longer than the file", [](std::string& dbf) { dbf[8] = dbf[9] = '\xFF'; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(module_.project().work_dir);
+    fs::create_directories(module_.project().work_dir);
+    ASSERT_TRUE(PrepareTable(module_, "EMST10.DBF", "F", "Y"));
+    AddItem(module_.Main("EMST10"), "01", 1, "K1");
+    module_.Main("EMST10").Close();
+    std::string dbf = testing::ReadFile(Work("EMST10.DBF"));
+    c.spoil_table(dbf);
+    testing::WriteFile(Work("EMST10.DBF"), dbf);
+    if (c.spoil_index) testing::WriteFile(Work("EMST10.CDX"), "");
+    interaction_.shown.clear();
+    EXPECT_FALSE(PrepareTable(module_, "EMST10.DBF", "F", "Y"));
+    EXPECT_EQ(interaction_.Texts(), (std::vector<std::string>{"File Open Error\r\r( " +
+                                                              Work("EMST10.DBF").string() + " )"}));
+    EXPECT_FALSE(module_.Main("EMST10").IsActive());
+    EXPECT_TRUE(testing::ReadFile(Work("EMST10.DBF")) == dbf) << "the table is left as it was";
   }
 }
 

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "support/CdxDamage.h"
 #include "support/OrderListing.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
@@ -233,6 +235,7 @@ TEST_F(TableIndexTest, AnIndexThatNoLongerMatchesIsRebuilt) {
   bytes[at] = 'C';
   testing::WriteFile(path_, bytes);
 
+  const std::string stale = testing::ReadFile(dir_ / "EMST10.CDX");
   Table table;
   ASSERT_TRUE(table.Open(path_).ok());
   ASSERT_FALSE(table.IndexProblems().empty());
@@ -240,8 +243,68 @@ TEST_F(TableIndexTest, AnIndexThatNoLongerMatchesIsRebuilt) {
   ASSERT_TRUE(table.SetOrder("CODE2").ok());
   EXPECT_EQ(Codes(table), (std::vector<std::string>{"B", "C"}));
   table.Close();
+  EXPECT_TRUE(testing::ReadFile(dir_ / "EMST10.CDX") == stale)
+      << "an open leaves the file to its owner";
+  ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+  ASSERT_TRUE(table.Reindex().ok());
+  table.Close();
   ASSERT_TRUE(table.Open(path_).ok());
   EXPECT_TRUE(table.IndexProblems().empty()) << "the rebuilt index was written back";
+}
+
+// Every tag's records in order, the tag's name first.
+std::vector<std::string> Orders(Table& table) {
+  std::vector<std::string> orders;
+  for (const std::string& tag : table.TagNames()) {
+    EXPECT_TRUE(table.SetOrder(tag).ok());
+    std::string order = tag + ":";
+    EXPECT_TRUE(table.First().ok());
+    while (!table.Eof()) {
+      order += " " + std::to_string(table.RecNo());
+      EXPECT_TRUE(table.Next().ok());
+    }
+    orders.push_back(order);
+  }
+  return orders;
+}
+
+TEST_F(TableIndexTest, ADamagedIndexIsMendedInMemoryOrRefusedAndNeverRewritten) {
+  {
+    Table table;
+    ASSERT_TRUE(table.Open(path_).ok());
+    for (auto [code, seq, code1] :
+         {std::tuple{"02", 1, "K2"}, std::tuple{"01", 2, "K3"}, std::tuple{"01", 1, "K1"}}) {
+      Add(table, code, seq, code1);
+    }
+  }
+  Table table;
+  ASSERT_TRUE(table.Open(path_, ShareMode::kShared, DamagedIndex::kRefuse).ok())
+      << "a sound index opens either way";
+  const std::vector<std::string> orders = Orders(table);
+  table.Close();
+  const std::string records = testing::ReadFile(path_);
+  const std::string sound = testing::ReadFile(dir_ / "EMST10.CDX");
+  for (const testing::CdxDamage& damage : testing::CdxDamages("CODE1")) {
+    SCOPED_TRACE(damage.name);
+    const std::string damaged = damage.spoil(sound);
+    testing::WriteFile(dir_ / "EMST10.CDX", damaged);
+
+    ASSERT_TRUE(table.SetOrder("").ok());  // the tag last walked may be gone
+    Status refused = table.Open(path_, ShareMode::kShared, DamagedIndex::kRefuse);
+    EXPECT_TRUE(refused.IsCorruption()) << refused.ToString();
+    EXPECT_NE(refused.message().find("EMST10.CDX"), std::string::npos) << refused.message();
+    EXPECT_FALSE(table.IsActive());
+
+    ASSERT_TRUE(table.Open(path_).ok());
+    EXPECT_FALSE(table.IndexProblems().empty());
+    // The tags that could be read walk as the sound index did.
+    for (const std::string& order : Orders(table)) {
+      EXPECT_NE(std::find(orders.begin(), orders.end(), order), orders.end()) << order;
+    }
+    table.Close();
+    EXPECT_TRUE(testing::ReadFile(dir_ / "EMST10.CDX") == damaged) << "the index was rewritten";
+    EXPECT_TRUE(testing::ReadFile(path_) == records) << "the table was rewritten";
+  }
 }
 
 TEST_F(TableIndexTest, SortsLongAndShortKeysByEveryByteThenByRecordNumber) {
