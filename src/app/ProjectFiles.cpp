@@ -10,6 +10,7 @@
 #include "app/ArchiveLibrary.h"
 #include "data/FileRoutines.h"
 #include "data/ProjectSettings.h"
+#include "data/WorkFolders.h"
 #include "data/WorkingSetPreparation.h"
 #include "xbase/PosixFileSystem.h"
 
@@ -50,23 +51,17 @@ void RemoveDirectory(const fs::path& directory) {
 
 // Makes the working and temporary directories named `name`.
 bool MakeDirectories(data::DataModuleTav10& module, const std::string& name) {
-  auto work = data::MakeWorkDirectory(UserDir(module), name, module.interaction());
+  data::ProjectState& project = module.project();
+  auto work = data::MakeWorkDirectory(UserDir(module), name, project, module.interaction());
   if (!work.ok()) return false;
-  auto temp = data::MakeWorkDirectory(MasterTemp(module), name, module.interaction());
+  project.work_dir = *work;
+  auto temp = data::MakeWorkDirectory(MasterTemp(module), name, project, module.interaction());
   if (!temp.ok()) {
-    RemoveDirectory(*work);
+    data::ForgetWorkDirectories(project);
     return false;
   }
-  module.project().work_dir = *work;
-  module.project().temp_dir = *temp;
+  project.temp_dir = *temp;
   return true;
-}
-
-void ForgetDirectories(data::DataModuleTav10& module) {
-  RemoveDirectory(module.project().work_dir);
-  RemoveDirectory(module.project().temp_dir);
-  module.project().work_dir.clear();
-  module.project().temp_dir.clear();
 }
 
 void ForgetSettings(data::ProjectState& project) {
@@ -140,8 +135,11 @@ void ReadProjectSettings(data::DataModuleTav10& module, xbase::Table& gcod11) {
 }
 
 void ForgetProject(data::DataModuleTav10& module) {
-  ForgetDirectories(module);
+  data::ForgetWorkDirectories(module.project());
   ForgetSettings(module.project());
+  // Nothing of the project is left to guard: its locks go too.
+  module.project().holds.clear();
+  module.project().opened_fingerprint.clear();
 }
 
 bool OpenArchiveProject(data::DataModuleTav10& module, const fs::path& path) {

@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/FieldOverflows.h"
 #include "data/IndexRebuildNotice.h"
 #include "data/Interaction.h"
 #include "data/NumberRules.h"
+#include "platform/FileLock.h"
 #include "xbase/Table.h"
 
 namespace tavrel::data {
@@ -33,6 +35,12 @@ struct ProjectState {
   bool from_browser_cache = false;
   Rounding rounding;               // RoundDigits, RoundMode
   std::string quan_edit_mode = ".";
+  // The identity of the project's files as this program last read or wrote
+  // them: a save replaces them only while they are still so.
+  std::string opened_fingerprint;
+  // What the open project holds until it closes: the locks that keep it, and
+  // its working and temporary directories, to this program.
+  std::vector<std::shared_ptr<platform::FileLock>> holds;
 
   bool IsOpen() const { return !project_code.empty(); }
 };

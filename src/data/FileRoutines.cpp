@@ -2,9 +2,11 @@
 // target behind.
 #include "data/FileRoutines.h"
 
+#include <memory>
 #include <system_error>
 #include <vector>
 
+#include "data/WorkFolders.h"
 #include "xbase/Cp949.h"
 #include "xbase/PosixFileSystem.h"
 
@@ -82,7 +84,40 @@ bool IsSafeDirectoryName(std::string_view name) {
   return true;
 }
 
-Result<fs::path> MakeWorkDirectory(const fs::path& base, std::string_view name, Interaction& interaction) {
+namespace {
+
+enum class Claim { kTaken, kInUse, kFailed };
+
+// Takes directory `path` for the project when no running program uses it
+// and it holds no unsaved work; a stale one is emptied first.
+Claim ClaimDirectory(const fs::path& path, ProjectState& project, std::error_code& error) {
+  auto lock = std::make_shared<platform::FileLock>(platform::FileLock::TryTake(OwnerFileOf(path)));
+  if (lock->outcome() == platform::FileLock::Outcome::kHeldElsewhere) return Claim::kInUse;
+  if (!lock->taken()) {
+    error = std::make_error_code(std::errc::permission_denied);
+    return Claim::kFailed;
+  }
+  if (fs::exists(path, error)) {
+    if (HasUnsavedWork(path)) return Claim::kInUse;  // kept for its project to recover
+    fs::remove_all(path, error);
+  }
+  fs::create_directories(path, error);
+  if (error) return Claim::kFailed;
+  // Written now so that a program that ends before the open finishes leaves
+  // a directory found to be its project's, and reclaimable.
+  Status owned = WriteWorkOwner(path, project.project_path.string(), "", false);
+  if (!owned.ok()) {
+    error = std::make_error_code(std::errc::io_error);
+    return Claim::kFailed;
+  }
+  project.holds.push_back(lock);
+  return Claim::kTaken;
+}
+
+}  // namespace
+
+Result<fs::path> MakeWorkDirectory(const fs::path& base, std::string_view name, ProjectState& project,
+                                   Interaction& interaction) {
   if (!IsSafeDirectoryName(name)) {
     std::string text = Cp949Text("작업 디렉토리 이름으로 쓸 수 없습니다.") + "\r\r( " + std::string(name) + " )";
     interaction.ShowMessage(text, Cp949Text("확인"), Icon::kWarning);
@@ -96,10 +131,10 @@ Result<fs::path> MakeWorkDirectory(const fs::path& base, std::string_view name, 
     if (n > 0) candidate.append("(").append(std::to_string(n)).append(")");
     fs::path path = base / candidate;
     std::error_code error;
-    if (fs::is_directory(path, error)) continue;
-    fs::create_directories(path, error);
+    Claim claim = ClaimDirectory(path, project, error);
+    if (claim == Claim::kInUse) continue;
     interaction.SetBusy(false);
-    if (error) {
+    if (claim == Claim::kFailed) {
       interaction.ShowMessage(path.string() + "\r\r" + Cp949Text("작업 디렉토리를 만들 수 없습니다."),
                               Cp949Text("확인"), Icon::kError);
       return Status::IoError(path.string() + ": " + error.message());

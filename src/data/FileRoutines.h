@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/DataModule.h"
 #include "data/Interaction.h"
 #include "xbase/Result.h"
 #include "xbase/Table.h"
@@ -38,12 +39,14 @@ void DeleteFiles(const std::filesystem::path& directory, std::string_view name,
 bool IsSafeDirectoryName(std::string_view name);
 
 // Creates and returns the first of base/name, base/name(1) .. base/name(9)
-// that does not exist yet. When all ten exist, or `name` is not a safe
-// directory name, or the directory cannot be made: shows why and fails —
-// callers empty the directory they get, and one that exists may belong to
-// another running instance.
+// that no running program uses, and holds it for `project` (its lock goes into
+// project.holds; its owner record names project.project_path). A directory
+// left by a program that ended without closing is reclaimed, unless it holds
+// unsaved work (WorkFolders.h), which is kept for recovery. When all ten are
+// in use, or `name` is not a safe directory name, or the directory cannot be
+// made: shows why and fails.
 Result<std::filesystem::path> MakeWorkDirectory(const std::filesystem::path& base, std::string_view name,
-                                                Interaction& interaction);
+                                                ProjectState& project, Interaction& interaction);
 
 // Opens `table` on `path`, exclusively for mode "T" and shared otherwise. A
 // failure shows "File Open Error\r\r( path )" and gives false. A damaged

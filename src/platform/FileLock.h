@@ -35,6 +35,9 @@ class FileLock {
 
   // Gives the lock up now.
   void Release();
+  // Removes the lock file and gives the lock up: the holder is done with
+  // what it guarded, and leaves no file behind.
+  void RemoveAndRelease();
 
  private:
   int fd_ = -1;

@@ -7,6 +7,7 @@
 #include "data/FieldSetter.h"
 #include "data/FileRoutines.h"
 #include "data/ProjectSettings.h"
+#include "data/WorkFolders.h"
 #include "data/WorkingSetPreparation.h"
 #include "textio/ProcurementCodes.h"
 #include "textio/StagedRowsImport.h"
@@ -102,11 +103,13 @@ bool ReadMainText(data::DataModuleTav10& module) {
   project.project_code = main->code;
   project.project_name = main->name;
   project.work_kind = main->kind;
-  auto work_dir = data::MakeWorkDirectory(data::UserFolder(project.program_dir), main->code, module.interaction());
+  auto work_dir = data::MakeWorkDirectory(data::UserFolder(project.program_dir), main->code, project,
+                                          module.interaction());
   if (!work_dir.ok()) return false;
   // Noted at once, so that the caller can remove it when what follows fails.
   project.work_dir = *work_dir;
-  auto temp_dir = data::MakeWorkDirectory(data::TempFolder(project.program_dir), main->code, module.interaction());
+  auto temp_dir = data::MakeWorkDirectory(data::TempFolder(project.program_dir), main->code, project,
+                                          module.interaction());
   if (!temp_dir.ok()) return false;
   project.temp_dir = *temp_dir;
   data::DeleteFiles(project.work_dir, "*", "*");
@@ -210,14 +213,8 @@ bool ReadAnalysisListText(data::DataModuleTav10& module, data::ProgressTarget& p
 // that a save could write over the user's text files with.
 void AbandonImport(data::DataModuleTav10& module) {
   module.CloseAll();
-  data::ProjectState& project = module.project();
-  for (const fs::path& directory : {project.work_dir, project.temp_dir}) {
-    std::error_code error;
-    if (!directory.empty()) fs::remove_all(directory, error);
-  }
-  project.work_dir.clear();
-  project.temp_dir.clear();
-  project.project_code.clear();
+  data::ForgetWorkDirectories(module.project());
+  module.project().project_code.clear();
 }
 
 bool ImportSteps(data::DataModuleTav10& module, data::ProgressTarget& progress,

@@ -11,6 +11,7 @@
 #include "app/Settings.h"
 #include "data/IniFile.h"
 #include "data/MasterTemplates.h"
+#include "data/WorkFolders.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
@@ -180,8 +181,12 @@ TEST_F(FileCommandsTest, AnOpenThatFailsLateLeavesNothingBehind) {
   // A text import that has made the working folder and then finds every
   // temporary folder of the code taken (by other instances).
   fs::path temp = program_ / "_MASTER" / "_TMP";
-  fs::create_directories(temp / "P2026-001");
-  for (int n = 1; n < 10; ++n) fs::create_directories(temp / ("P2026-001(" + std::to_string(n) + ")"));
+  std::vector<platform::FileLock> others;
+  for (int n = 0; n < 10; ++n) {
+    fs::path taken = temp / (n == 0 ? std::string("P2026-001") : "P2026-001(" + std::to_string(n) + ")");
+    fs::create_directories(taken);
+    others.push_back(platform::FileLock::TryTake(data::OwnerFileOf(taken)));
+  }
   EXPECT_FALSE(commands.OpenPath(text / "MAIN.TXT"));
   ASSERT_FALSE(interaction.Texts().empty());
   EXPECT_NE(interaction.Texts().back().find("같은 이름의 작업 디렉토리가 모두 사용 중입니다."), std::string::npos);

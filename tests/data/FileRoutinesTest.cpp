@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "data/WorkFolders.h"
 #include "support/CdxDamage.h"
 #include "support/RecordingInteraction.h"
 #include "support/TempDir.h"
@@ -48,26 +51,73 @@ TEST(FileRoutines, AFailedCopyIsReported) {
 TEST(FileRoutines, WorkDirectoriesTakeTheFirstFreeName) {
   TempDir base;
   RecordingInteraction interaction;
-  auto first = MakeWorkDirectory(base.path(), "P001", interaction);
+  ProjectState project;
+  project.project_path = "/projects/P001.Tav";
+  auto first = MakeWorkDirectory(base.path(), "P001", project, interaction);
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(*first, base / "P001");
-  auto second = MakeWorkDirectory(base.path(), "P001", interaction);
+  auto second = MakeWorkDirectory(base.path(), "P001", project, interaction);
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(*second, base / "P001(1)");
-  for (int n = 2; n <= 9; ++n) ASSERT_TRUE(MakeWorkDirectory(base.path(), "P001", interaction).ok());
+  for (int n = 2; n <= 9; ++n) ASSERT_TRUE(MakeWorkDirectory(base.path(), "P001", project, interaction).ok());
   EXPECT_TRUE(interaction.shown.empty());
+  EXPECT_EQ(ReadWorkOwner(*first)->project_path, "/projects/P001.Tav");
 
-  // All ten in use: another instance may own them, so none is handed out.
-  auto eleventh = MakeWorkDirectory(base.path(), "P001", interaction);
+  // All ten in use by a running program: none is handed out.
+  auto eleventh = MakeWorkDirectory(base.path(), "P001", project, interaction);
   EXPECT_TRUE(eleventh.status().IsBusy());
   EXPECT_EQ(interaction.shown.size(), 1u);
+}
+
+TEST(FileRoutines, DirectoriesOfProgramsThatEndedAreReclaimedUnlessTheyHoldUnsavedWork) {
+  TempDir base;
+  RecordingInteraction interaction;
+  // Ten directories left by programs that ended without closing: their
+  // locks went with them. One of them holds tables changed since its open.
+  {
+    ProjectState crashed;
+    crashed.project_path = "/projects/P001.Tav";
+    for (int n = 0; n < 10; ++n) ASSERT_TRUE(MakeWorkDirectory(base.path(), "P001", crashed, interaction).ok());
+    testing::WriteFile(base / "P001(3)" / "EMST10.DBF", "before");
+    ASSERT_TRUE(WriteWorkOwner(base / "P001(3)", "/projects/P001.Tav", "fp", true).ok());
+    testing::WriteFile(base / "P001(3)" / "EMST10.DBF", "after, longer");
+    testing::WriteFile(base / "P001(5)" / "EMST10.DBF", "opened, never changed");
+    ASSERT_TRUE(WriteWorkOwner(base / "P001(5)", "/projects/P001.Tav", "fp", true).ok());
+    testing::WriteFile(base / "P001" / "left.DBF", "x");
+  }
+  EXPECT_TRUE(HasUnsavedWork(base / "P001(3)"));
+  EXPECT_FALSE(HasUnsavedWork(base / "P001(5)"));
+
+  ProjectState project;
+  project.project_path = "/projects/P001.Tav";
+  std::vector<std::filesystem::path> handed_out;
+  for (int n = 0; n < 9; ++n) {
+    auto made = MakeWorkDirectory(base.path(), "P001", project, interaction);
+    ASSERT_TRUE(made.ok()) << n;
+    handed_out.push_back(*made);
+  }
+  EXPECT_EQ(handed_out.front(), base / "P001");
+  EXPECT_TRUE(std::filesystem::is_empty(base / "P001")) << "a reclaimed directory starts empty";
+  EXPECT_EQ(std::count(handed_out.begin(), handed_out.end(), base / "P001(3)"), 0) << "unsaved work is kept";
+  EXPECT_EQ(std::count(handed_out.begin(), handed_out.end(), base / "P001(5)"), 1);
+  EXPECT_TRUE(MakeWorkDirectory(base.path(), "P001", project, interaction).status().IsBusy());
+
+  auto unsaved = FindUnsavedWork(base.path(), "/projects/P001.Tav");
+  ASSERT_EQ(unsaved.size(), 1u);
+  EXPECT_EQ(unsaved[0].directory, base / "P001(3)");
+  EXPECT_EQ(unsaved[0].owner.project_fingerprint, "fp");
+  EXPECT_TRUE(FindUnsavedWork(base.path(), "/projects/other.Tav").empty());
+  RemoveWorkDirectory(unsaved[0].directory, *unsaved[0].lock);
+  EXPECT_FALSE(std::filesystem::exists(base / "P001(3)"));
+  EXPECT_FALSE(std::filesystem::exists(OwnerFileOf(base / "P001(3)")));
 }
 
 TEST(FileRoutines, NamesFromOutsideStayInsideTheirBase) {
   TempDir base;
   for (const char* name : {"", ".", "..", "../escape", "a/b", "a\\b"}) {
     RecordingInteraction interaction;
-    EXPECT_FALSE(MakeWorkDirectory(base.path(), name, interaction).ok()) << name;
+    ProjectState project;
+    EXPECT_FALSE(MakeWorkDirectory(base.path(), name, project, interaction).ok()) << name;
     EXPECT_EQ(interaction.shown.size(), 1u) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(base.path().parent_path() / "escape"));
