@@ -3,11 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "data/DataModule.h"
+#include "platform/FileLock.h"
 
 namespace tavrel::app {
 
@@ -44,20 +46,37 @@ class FileCommands {
   FileCommands(data::DataModuleTav10& module, FileCommandsHost& host) : module_(module), host_(host) {}
 
   // ActionFileOpen: asks for a project until one opens or the user cancels.
+  // A project that another running program has open is refused.
   bool Open();
   // Opens `path` as the command does after its dialog; false when it did not
   // open (the reason shown) or another extension was chosen.
   bool OpenPath(const std::filesystem::path& path);
-  // ActionFileClose: false when the user cancelled at the save question.
+  // Opens the project named on the command line, always as an archive.
+  bool OpenFromCommandLine(const std::filesystem::path& path);
+  // ActionFileClose: false when the user cancelled at the save question, or
+  // a save it asked for failed.
   bool Close();
-  // ActionFileSave; false when storing failed (Modified then stays set).
+  // ActionFileSave; false when storing failed (Modified then stays set, and
+  // the user was told why and offered Save As). A project whose files
+  // another program changed since they were read is not overwritten.
   bool Save();
   // ActionFileSaveAs.
   bool SaveAs();
 
   static std::string Caption(const std::filesystem::path& project_path);
+  static bool IsProjectPath(const std::filesystem::path& path);
 
  private:
+  enum class Form { kByExtension, kArchive };
+
+  // The registry entry and the hold on `path`; null (the reason shown) when
+  // another running program has it.
+  std::shared_ptr<platform::FileLock> Claim(const std::filesystem::path& path);
+  bool OpenClaimed(const std::filesystem::path& path, std::shared_ptr<platform::FileLock> hold, Form form);
+  bool OpenContainer(const std::filesystem::path& path, Form form);
+  bool Store();
+  bool OfferSaveAsAfterFailure(const std::filesystem::path& failed);
+
   data::DataModuleTav10& module_;
   FileCommandsHost& host_;
 };

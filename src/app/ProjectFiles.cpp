@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/ArchiveLibrary.h"
+#include "app/ReplacementJournal.h"
 #include "data/FileRoutines.h"
 #include "data/ProjectSettings.h"
 #include "data/WorkFolders.h"
@@ -138,7 +139,7 @@ void ForgetProject(data::DataModuleTav10& module) {
   data::ForgetWorkDirectories(module.project());
   ForgetSettings(module.project());
   // Nothing of the project is left to guard: its locks go too.
-  module.project().holds.clear();
+  data::ReleaseHolds(module.project());
   module.project().opened_fingerprint.clear();
 }
 
@@ -192,36 +193,156 @@ bool OpenLegacyProject(data::DataModuleTav10& module) {
   return ExtractProjectTables(module, *library, archive);
 }
 
+namespace {
+
+// The working directory's tables and memo files ("*.DB?"), which are what an
+// archive of the project holds.
+Result<std::vector<std::string>> WorkingTables(const fs::path& work_dir) {
+  std::vector<std::string> files;
+  std::error_code error;
+  fs::directory_iterator entries(work_dir, error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const fs::path& path = entries->path();
+    std::string extension = path.extension().string();
+    if (extension.size() == 4 && xbase::EqualsIgnoringAsciiCase(extension.substr(0, 3), ".DB") &&
+        entries->is_regular_file(error)) {
+      files.push_back(path.string());
+    }
+    if (error) break;
+  }
+  // A table left out of the listing would be left out of the archive.
+  if (error) return Status::IoError(work_dir.string() + ": " + error.message());
+  if (files.empty()) return Status::NotFound(work_dir.string() + ": no tables to save");
+  return files;
+}
+
+// Writes the working set as an archive under `staged`; false (shown) when it
+// could not be.
+bool CreateArchive(data::DataModuleTav10& module, ArchiveLibrary& library, const fs::path& staged) {
+  auto files = WorkingTables(module.project().work_dir);
+  if (!files.ok()) {
+    module.interaction().ShowMessage(files.status().message(), Cp949Text("저장"), Icon::kError);
+    return false;
+  }
+  return library.Create(false, "", staged.string(), *files) == 0;
+}
+
+}  // namespace
+
 bool SaveArchive(data::DataModuleTav10& module, const fs::path& path) {
   auto library = ArchiveLibrary::Load(module.project().program_dir, module.interaction());
   if (!library) return false;
   module.interaction().SetBusy(true);
-  std::vector<std::string> files;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(module.project().work_dir, error)) {
-    std::string extension = entry.path().extension().string();
-    if (entry.is_regular_file(error) && extension.size() == 4 &&
-        xbase::EqualsIgnoringAsciiCase(extension.substr(0, 3), ".DB")) {
-      files.push_back(entry.path().string());
-    }
-  }
-  // A fresh archive beside the old one: it holds exactly the working set,
-  // and the old file stays whole until the new one is complete.
-  fs::path partial = path;
-  partial += ".saving";
-  fs::remove(partial, error);
-  bool saved = library->Create(false, "", partial.string(), files) == 0;
-  if (saved) {
-    fs::rename(partial, path, error);
-    saved = !error;
-  }
-  if (!saved) fs::remove(partial, error);
+  xbase::FileSystem& files = *xbase::FileSystem::Default();
+  // A fresh archive beside the old one, under a name of its own: it holds
+  // exactly the working set, and the old file stays whole until the new one
+  // replaces it in one step.
+  fs::path staged = StagedNameFor(path);
+  bool saved = CreateArchive(module, *library, staged);
+  if (saved) saved = files.Rename(staged, path).ok();
+  // The failure is what the caller reports; a copy that cannot be removed
+  // now goes with the next successful save.
+  if (!saved) (void)files.Remove(staged);
+  if (saved) RemoveStaleStaged(files, path);
   module.interaction().SetBusy(false);
   return saved;
 }
 
 bool SaveLegacyArchive(data::DataModuleTav10& module) {
   return SaveArchive(module, module.project().project_dir / "GDATA.ZIP");
+}
+
+bool SaveLegacyProject(data::DataModuleTav10& module, const fs::path& directory) {
+  auto library = ArchiveLibrary::Load(module.project().program_dir, module.interaction());
+  if (!library) return false;
+  xbase::FileSystem& files = *xbase::FileSystem::Default();
+  std::error_code made;
+  fs::create_directories(directory, made);
+  auto target = [&](const char* name) {
+    auto found = files.FindIgnoringCase(directory / name);
+    return found.ok() ? *found : directory / name;
+  };
+  fs::path archive = target("GDATA.ZIP");
+  fs::path settings = target("GCOD11.DBF");
+  std::vector<Replacement> replacements = {{StagedNameFor(archive), archive}, {StagedNameFor(settings), settings}};
+  auto working_settings = files.FindIgnoringCase(module.project().work_dir / "GCOD11.DBF");
+  module.interaction().SetBusy(true);
+  bool staged = working_settings.ok() && CreateArchive(module, *library, replacements[0].staged) &&
+                WriteStagedCopy(files, *working_settings, replacements[1].staged).ok();
+  // The two files are replaced together: an open never sees the new
+  // settings beside the old tables.
+  Status replaced = staged ? ReplaceFiles(files, directory, replacements) : Status::IoError("not staged");
+  if (!staged) {
+    for (const Replacement& r : replacements) (void)files.Remove(r.staged);  // reported below
+  }
+  module.interaction().SetBusy(false);
+  if (!replaced.ok() && staged) {
+    module.interaction().ShowMessage(directory.string() + "\r\r" + replaced.message(), Cp949Text("저장"),
+                                     Icon::kError);
+  }
+  return replaced.ok();
+}
+
+bool FinishPendingSave(data::DataModuleTav10& module) {
+  const data::ProjectState& project = module.project();
+  if (HasExtension(project.project_path, ".Tav")) return true;
+  Status finished = FinishReplacements(*xbase::FileSystem::Default(), project.project_dir);
+  if (finished.ok()) return true;
+  module.interaction().ShowMessage(project.project_dir.string() + "\r\r" +
+                                       Cp949Text("마치지 못한 저장을 끝낼 수 없습니다.\r\r") + finished.message(),
+                                   Cp949Text("확인"), Icon::kError);
+  return false;
+}
+
+namespace {
+
+const char kRecoveryQuestion[] =
+    "이전 작업이 비정상적으로 종료되었습니다. 저장하지 않은 작업을 복구하시겠습니까?";
+
+// Opens the project from the directory of unsaved work: its tables are the
+// working set, as the program that ended left them.
+bool AdoptUnsavedWork(data::DataModuleTav10& module, data::UnsavedWork& work) {
+  data::ProjectState& project = module.project();
+  project.holds.push_back(work.lock);
+  project.work_dir = work.directory;
+  auto settings = xbase::FileSystem::Default()->FindIgnoringCase(work.directory / "GCOD11.DBF");
+  if (!settings.ok() || !ReadSettingsTable(module, *settings)) return false;
+  std::string name = HasExtension(project.project_path, ".Tav") ? project.project_path.stem().string()
+                                                                 : project.project_code;
+  auto temp = data::MakeWorkDirectory(MasterTemp(module), name, project, module.interaction());
+  if (!temp.ok()) return false;
+  project.temp_dir = *temp;
+  // Saves compare the project's files with what that program read.
+  project.opened_fingerprint = work.owner.project_fingerprint;
+  project.modified = true;
+  return true;
+}
+
+}  // namespace
+
+RecoveryOutcome RecoverUnsavedWork(data::DataModuleTav10& module, RecoveryChoice choice) {
+  data::ProjectState& project = module.project();
+  std::vector<data::UnsavedWork> found = data::FindUnsavedWork(UserDir(module), project.project_path.string());
+  if (found.empty()) return RecoveryOutcome::kNone;
+  data::UnsavedWork& newest = found.front();
+  if (choice == RecoveryChoice::kLeave) {
+    module.interaction().ShowMessage(
+        Cp949Text("이전 작업이 비정상적으로 종료되어 저장하지 않은 작업이 남아 있습니다.\r( ") +
+            newest.directory.string() + Cp949Text(" )\r입찰내역관리에서 이 파일을 열면 복구할 수 있습니다."),
+        Cp949Text("복구"), Icon::kWarning);
+    return RecoveryOutcome::kLeft;
+  }
+  if (choice == RecoveryChoice::kAsk) {
+    data::Answer answer = module.interaction().Ask(Cp949Text(kRecoveryQuestion), Cp949Text("복구"),
+                                                   Icon::kConfirmation, data::Buttons::kYesNo, data::Answer::kYes);
+    if (answer == data::Answer::kYes) {
+      if (AdoptUnsavedWork(module, newest)) return RecoveryOutcome::kRecovered;
+      ForgetProject(module);
+      return RecoveryOutcome::kFailed;
+    }
+  }
+  data::RemoveWorkDirectory(newest.directory, *newest.lock);
+  return RecoveryOutcome::kDiscarded;
 }
 
 bool OpenWorkingSet(data::DataModuleTav10& module) {

@@ -38,6 +38,29 @@ bool OpenLegacyProject(data::DataModuleTav10& module);
 bool SaveArchive(data::DataModuleTav10& module, const std::filesystem::path& path);
 // SaveArchive into ProjectDir/GDATA.ZIP.
 bool SaveLegacyArchive(data::DataModuleTav10& module);
+// Writes the working set as a legacy project into `directory`: GDATA.ZIP and
+// the working GCOD11.DBF beside it, replaced together (ReplacementJournal).
+bool SaveLegacyProject(data::DataModuleTav10& module, const std::filesystem::path& directory);
+
+// Finishes, before a text or legacy project is read, a save of it that a
+// program ended in the middle of, so the open sees all the old files or all
+// the new ones. False, with the reason shown, when that cannot be done.
+bool FinishPendingSave(data::DataModuleTav10& module);
+
+// How a program meets work that another program, which ended while it had
+// the project open, never saved.
+enum class RecoveryChoice {
+  kAsk,      // the desktop program: recover it or discard it, as the user says
+  kLeave,    // tavrel-cli: say that it is there and leave it for the desktop program
+  kDiscard,  // tavrel-cli --discard-recovery
+};
+enum class RecoveryOutcome { kNone, kRecovered, kDiscarded, kLeft, kFailed };
+
+// Looks for unsaved work of the project at ProjectPath. kRecovered: the
+// project is open from it (working directory adopted, settings read,
+// Modified set), and the caller opens its windows instead of the container.
+// kFailed: it could not be opened (the reason shown; nothing is open).
+RecoveryOutcome RecoverUnsavedWork(data::DataModuleTav10& module, RecoveryChoice choice);
 
 // The estimate window's open step: prepares the settings, categories, items
 // (following the current category), analysis lines (following the current

@@ -1,6 +1,10 @@
 // Settings: every settings file is an IniFile; errors fall back to defaults.
 #include "app/Settings.h"
 
+#include <chrono>
+#include <thread>
+
+#include "app/ProjectGuard.h"
 #include "data/IniFile.h"
 #include "xbase/Cp949.h"
 #include "xbase/PosixFileSystem.h"
@@ -41,11 +45,31 @@ void SaveOptions(const fs::path& program_dir, const data::Options& options) {
   (void)ini.Save(path);
 }
 
+namespace {
+
+// Several programs change the registry: each reads, changes and writes it
+// under its lock, waiting a moment for another that is doing the same.
+platform::FileLock LockRegistry(const fs::path& registry) {
+  fs::path lock_file = registry;
+  lock_file += ".lock";
+  for (int attempt = 0;; ++attempt) {
+    platform::FileLock lock = platform::FileLock::TryTake(lock_file);
+    if (lock.outcome() != platform::FileLock::Outcome::kHeldElsewhere || attempt == 100) return lock;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+}  // namespace
+
 bool RegisterOpenFile(const fs::path& program_dir, std::string_view operation, const std::string& project_path) {
   fs::path path = program_dir / kOpenListFile;
-  IniFile ini = IniFile::Load(path);
+  platform::FileLock lock = LockRegistry(path);
+  if (!lock.taken()) return false;
+  // Paths are keys here, and Linux tells "/P.Tav" from "/p.tav".
+  IniFile ini = IniFile::Load(path, IniFile::KeyMatch::kExact);
   if (xbase::EqualsIgnoringAsciiCase(operation, "Check")) {
-    if (ini.HasKey("List", project_path)) return false;
+    // An entry of a program that has ended (its hold is free) is stale.
+    if (ini.HasKey("List", project_path) && IsProjectHeld(program_dir, project_path)) return false;
     ini.Write("List", project_path, "1");
   } else if (xbase::EqualsIgnoringAsciiCase(operation, "Delete")) {
     ini.DeleteKey("List", project_path);

@@ -25,8 +25,9 @@ void SaveSettings(const std::filesystem::path& program_dir, const data::Options&
 void SaveOptions(const std::filesystem::path& program_dir, const data::Options& options);
 
 // The open-file registry: "Check" adds `project_path` and returns true, or
-// returns false when it is there already (open in another instance);
-// "Delete" removes it and returns true. Any error gives false.
+// returns false when it is there already and a running program holds the
+// project (ProjectGuard.h) — an entry left by a program that ended is taken
+// over; "Delete" removes it and returns true. Any error gives false.
 bool RegisterOpenFile(const std::filesystem::path& program_dir, std::string_view operation,
                       const std::string& project_path);
 

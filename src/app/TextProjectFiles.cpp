@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/ProjectFiles.h"
+#include "app/ReplacementJournal.h"
 #include "data/FileRoutines.h"
 #include "textio/TextExport.h"
 #include "textio/TextImport.h"
@@ -76,38 +77,45 @@ std::vector<fs::path> FilesWithExtension(const fs::path& directory, std::string_
   return files;
 }
 
-fs::path StagedName(const fs::path& target) { return fs::path(target) += ".tavrel-new"; }
+// The file of `directory` that `name` replaces: the existing one of that
+// name in any letter case, so a project never ends up with MAIN.TXT beside
+// Main.Txt.
+fs::path TargetFor(const fs::path& directory, const fs::path& name) {
+  auto found = xbase::FileSystem::Default()->FindIgnoringCase(directory / name);
+  return found.ok() ? *found : directory / name;
+}
 
 }  // namespace
 
 bool InstallTextFiles(data::DataModuleTav10& module, const fs::path& target) {
   std::vector<fs::path> sources = FilesWithExtension(module.project().temp_dir, "Txt");
   for (const fs::path& ini : FilesWithExtension(module.project().work_dir, "Ini")) sources.push_back(ini);
+  xbase::FileSystem& files = *xbase::FileSystem::Default();
   std::error_code error;
   fs::create_directories(target, error);
-  // Every file is first copied beside its destination; only when all copies
-  // are complete do they replace the old files, so a failure never leaves a
-  // mix of old and new text files.
-  std::vector<fs::path> staged;
-  bool copied = !error;
+  // Every file is first copied beside its destination; a journal then lets
+  // them replace the old files together, so neither a failure nor a killed
+  // program ever leaves a mix of old and new text files.
+  std::vector<Replacement> replacements;
+  Status status = error ? Status::IoError(target.string() + ": " + error.message()) : Status::Ok();
   for (const fs::path& source : sources) {
-    if (!copied) break;
-    fs::path destination = StagedName(target / source.filename());
-    copied = data::CopyFileOver(source, destination);
-    if (copied) staged.push_back(destination);
+    if (!status.ok()) break;
+    fs::path destination = TargetFor(target, source.filename());
+    replacements.push_back({StagedNameFor(destination), destination});
+    status = WriteStagedCopy(files, source, replacements.back().staged);
   }
-  for (size_t k = 0; copied && k < staged.size(); ++k) {
-    fs::path final_name = staged[k];
-    final_name.replace_extension();  // drops ".tavrel-new"
-    fs::rename(staged[k], final_name, error);
-    copied = !error;
+  if (status.ok()) {
+    status = ReplaceFiles(files, target, replacements);
+  } else {
+    // The failure is reported below; a copy that stays is removed by the
+    // next open or save of this project.
+    for (const Replacement& r : replacements) (void)files.Remove(r.staged);
   }
-  if (!copied) {
-    for (const fs::path& file : staged) fs::remove(file, error);
-    module.interaction().ShowMessage(target.string() + data::Cp949Text("\r\r파일 복사오류"),
+  if (!status.ok()) {
+    module.interaction().ShowMessage(target.string() + data::Cp949Text("\r\r파일 복사오류\r\r") + status.message(),
                                      data::Cp949Text("확인"), data::Icon::kError);
   }
-  return copied;
+  return status.ok();
 }
 
 }  // namespace tavrel::app

@@ -140,22 +140,21 @@ int RunConvertCommand(const std::vector<std::string>& args, CliInteraction& inte
   OpenedProject project(*program_dir, interaction);
   if (!project.Open(args[0], err)) return 1;
   data::DataModuleTav10& module = project.module();
+  // The target is the project a desktop program would open there: no
+  // running program may have it open while it is replaced.
+  fs::path directory = target_form == "text" && !FormOf(target) ? target : target.parent_path();
+  fs::path held = target_form == "text" ? directory / "MAIN.TXT" : target;
+  std::shared_ptr<platform::FileLock> hold = HoldTarget(module, held, err);
+  if (!hold) return 1;
   if (!calc::Recalculation(module).RecalculateAll()) return 1;
   module.CloseAll();
   bool saved = false;
   if (target_form == "archive") {
     saved = app::SaveArchive(module, target);
   } else if (target_form == "text") {
-    saved = WriteTextProject(module, FormOf(target) ? target.parent_path() : target);
+    saved = WriteTextProject(module, directory);
   } else {
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    auto settings = xbase::FileSystem::Default()->FindIgnoringCase(module.project().work_dir / "GCOD11.DBF");
-    saved = settings.ok() && data::CopyFileOver(*settings, target);
-    if (saved) {
-      module.project().project_dir = target.parent_path();
-      saved = app::SaveLegacyArchive(module);
-    }
+    saved = app::SaveLegacyProject(module, directory);
   }
   if (!saved) {
     std::fprintf(err, "tavrel-cli: convert: %s could not be written\n", args[1].c_str());

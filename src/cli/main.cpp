@@ -16,7 +16,7 @@ namespace {
 
 int Usage(std::FILE* err) {
   std::fprintf(err,
-               "usage: tavrel-cli [--home DIR] [--yes|--no] COMMAND ...\n"
+               "usage: tavrel-cli [--home DIR] [--yes|--no] [--discard-recovery] COMMAND ...\n"
                "commands:\n"
                "  dbf FILE [--order TAG [--seek KEY]]\n"
                "              every visible record of a table as JSON Lines, in record or tag\n"
@@ -50,6 +50,7 @@ int Usage(std::FILE* err) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::optional<bool> answer;
+  bool discard_recovery = false;
   size_t i = 0;
   for (; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
       setenv("TAVREL_HOME", args[++i].c_str(), 1);
     } else if (arg == "--yes" || arg == "--no") {
       answer = arg == "--yes";
+    } else if (arg == "--discard-recovery") {
+      discard_recovery = true;
     } else {
       break;
     }
@@ -65,7 +68,7 @@ int main(int argc, char** argv) {
   if (i >= args.size()) return Usage(stderr);
   std::string command = args[i];
   std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-  tavrel::cli::CliInteraction interaction(stderr, answer);
+  tavrel::cli::CliInteraction interaction(stderr, answer, discard_recovery);
   if (command == "dbf") return tavrel::cli::RunDbfCommand(rest, stdout, stderr);
   if (command == "info") return tavrel::cli::RunInfoCommand(rest, interaction, stdout, stderr);
   if (command == "dump") return tavrel::cli::RunDumpCommand(rest, interaction, stdout, stderr);

@@ -23,8 +23,9 @@ std::string_view Trim(std::string_view text) {
 
 }  // namespace
 
-IniFile IniFile::Load(const std::filesystem::path& path) {
+IniFile IniFile::Load(const std::filesystem::path& path, KeyMatch keys) {
   IniFile ini;
+  ini.keys_ = keys;
   std::ifstream in(path, std::ios::binary);
   std::string line;
   Section* current = nullptr;
@@ -50,6 +51,10 @@ const IniFile::Section* IniFile::FindSection(std::string_view name) const {
   return nullptr;
 }
 
+bool IniFile::SameKey(std::string_view a, std::string_view b) const {
+  return keys_ == KeyMatch::kExact ? a == b : xbase::EqualsIgnoringAsciiCase(a, b);
+}
+
 IniFile::Section& IniFile::SectionFor(std::string_view name) {
   for (Section& section : sections_) {
     if (xbase::EqualsIgnoringAsciiCase(section.name, name)) return section;
@@ -61,7 +66,7 @@ IniFile::Section& IniFile::SectionFor(std::string_view name) {
 std::string IniFile::Read(std::string_view section, std::string_view key, std::string_view fallback) const {
   if (const Section* found = FindSection(section)) {
     for (const Entry& entry : found->entries) {
-      if (xbase::EqualsIgnoringAsciiCase(entry.key, key)) return entry.value;
+      if (SameKey(entry.key, key)) return entry.value;
     }
   }
   return std::string(fallback);
@@ -83,7 +88,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fall
 bool IniFile::HasKey(std::string_view section, std::string_view key) const {
   if (const Section* found = FindSection(section)) {
     for (const Entry& entry : found->entries) {
-      if (xbase::EqualsIgnoringAsciiCase(entry.key, key)) return true;
+      if (SameKey(entry.key, key)) return true;
     }
   }
   return false;
@@ -100,7 +105,7 @@ std::vector<std::string> IniFile::Keys(std::string_view section) const {
 void IniFile::Write(std::string_view section, std::string_view key, std::string_view value) {
   Section& target = SectionFor(section);
   for (Entry& entry : target.entries) {
-    if (xbase::EqualsIgnoringAsciiCase(entry.key, key)) {
+    if (SameKey(entry.key, key)) {
       entry.value = std::string(value);
       return;
     }
@@ -119,7 +124,7 @@ void IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 void IniFile::DeleteKey(std::string_view section, std::string_view key) {
   for (Section& target : sections_) {
     if (!xbase::EqualsIgnoringAsciiCase(target.name, section)) continue;
-    std::erase_if(target.entries, [&](const Entry& e) { return xbase::EqualsIgnoringAsciiCase(e.key, key); });
+    std::erase_if(target.entries, [&](const Entry& e) { return SameKey(e.key, key); });
   }
 }
 

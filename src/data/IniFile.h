@@ -14,9 +14,13 @@ namespace tavrel::data {
 
 class IniFile {
  public:
+  // How keys match: without regard to ASCII letter case (settings), or
+  // exactly (keys that are file paths, which Linux tells apart by case).
+  enum class KeyMatch { kAnyCase, kExact };
+
   // Reads `path`; a missing or unreadable file gives an empty one (settings
   // errors are ignored and defaults used).
-  static IniFile Load(const std::filesystem::path& path);
+  static IniFile Load(const std::filesystem::path& path, KeyMatch keys = KeyMatch::kAnyCase);
 
   std::string Read(std::string_view section, std::string_view key, std::string_view fallback = "") const;
   // A whole number, or `fallback` when the value is missing or not a number.
@@ -46,8 +50,10 @@ class IniFile {
   };
   const Section* FindSection(std::string_view name) const;
   Section& SectionFor(std::string_view name);
+  bool SameKey(std::string_view a, std::string_view b) const;
 
   std::vector<Section> sections_;
+  KeyMatch keys_ = KeyMatch::kAnyCase;
 };
 
 }  // namespace tavrel::data

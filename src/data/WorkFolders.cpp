@@ -1,7 +1,8 @@
 #include "data/WorkFolders.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -21,11 +22,11 @@ bool IsTableFile(const fs::path& path) {
          (extension[2] == 'B' || extension[2] == 'b');
 }
 
+// Nanoseconds since 1970 of the file's last change, 0 when unknown.
 int64_t ChangeTime(const fs::path& path) {
-  std::error_code error;
-  auto time = fs::last_write_time(path, error);
-  if (error) return 0;
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
 }
 
 // One line of the owner file: a mark, a tab and the value with its line
@@ -134,6 +135,13 @@ void ForgetWorkDirectories(ProjectState& project) {
     }
     directory->clear();
   }
+}
+
+void ReleaseHolds(ProjectState& project) {
+  for (const auto& lock : project.holds) {
+    if (lock) lock->RemoveAndRelease();
+  }
+  project.holds.clear();
 }
 
 }  // namespace tavrel::data

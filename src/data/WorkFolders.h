@@ -65,4 +65,7 @@ void RemoveWorkDirectory(const std::filesystem::path& directory, platform::FileL
 // files, gives up their locks and forgets both paths.
 void ForgetWorkDirectories(ProjectState& project);
 
+// Gives up every lock the project holds, removing their files.
+void ReleaseHolds(ProjectState& project);
+
 }  // namespace tavrel::data

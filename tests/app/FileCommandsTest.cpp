@@ -8,6 +8,7 @@
 
 #include "app/ArchiveLibrary.h"
 #include "app/ProjectFiles.h"
+#include "app/ProjectGuard.h"
 #include "app/Settings.h"
 #include "data/IniFile.h"
 #include "data/MasterTemplates.h"
@@ -193,22 +194,75 @@ TEST_F(FileCommandsTest, AnOpenThatFailsLateLeavesNothingBehind) {
   expect_nothing_left("temporary folders taken");
 }
 
-TEST_F(FileCommandsTest, AProjectOpenElsewhereIsOpenedOnlyWhenTheUserSaysSo) {
-  ASSERT_TRUE(RegisterOpenFile(program_.path(), "Check", archive_.string()));  // another instance
+TEST_F(FileCommandsTest, AProjectThatARunningProgramHoldsIsRefusedUntilItEnds) {
+  // Another program has the project open.
+  auto other = TakeProjectHold(program_.path(), archive_);
+  ASSERT_TRUE(RegisterOpenFile(program_.path(), "Check", archive_.string()));
   RecordingInteraction interaction;
   data::DataModuleTav10 module(program_.path(), interaction);
   FakeWindows windows(module);
   FileCommands commands(module, windows);
   windows.open_answers = {archive_};
-  interaction.ScriptAnswers({data::Answer::kNo});
-  EXPECT_FALSE(commands.Open()) << "No goes back to the dialog, which is cancelled";
-  EXPECT_EQ(interaction.Texts().back(), "이미 열려진 파일입니다.\r\r다시 오픈 하시겠습니까?");
+  EXPECT_FALSE(commands.Open()) << "refused, back to the dialog, which is cancelled";
+  EXPECT_EQ(interaction.Texts().back(), "이미 열려진 파일입니다.\r\r확인하신 후 다시 작업 하십시오.");
   EXPECT_FALSE(module.project().IsOpen());
+  EXPECT_TRUE(Registered(archive_)) << "the other program's entry stays";
 
+  // It ends without closing: its entry is stale and taken over.
+  other->Release();
   windows.open_answers = {archive_};
-  interaction.ScriptAnswers({data::Answer::kYes});
   EXPECT_TRUE(commands.Open());
   EXPECT_EQ(module.project().work_dir, program_ / "_USER" / "sample");
+  EXPECT_TRUE(IsProjectHeld(program_.path(), archive_));
+}
+
+TEST_F(FileCommandsTest, WorkOfAProgramThatEndedIsRecoveredOrDiscardedAsTheUserSays) {
+  // A program opens the project, changes a category and ends without a word.
+  std::string edited = Utf8ToCp949("저장 안 된 이름");
+  auto crash = [&] {
+    RecordingInteraction interaction;
+    data::DataModuleTav10 module(program_.path(), interaction);
+    FakeWindows windows(module);
+    FileCommands commands(module, windows);
+    windows.open_answers = {archive_};
+    ASSERT_TRUE(commands.Open());
+    xbase::Table& categories = module.Main("EKOG10");
+    ASSERT_TRUE(categories.Edit().ok());
+    ASSERT_TRUE(categories.SetText("NAME", edited).ok());
+    ASSERT_TRUE(categories.Post().ok());
+    module.CloseAll();
+    for (const auto& lock : module.project().holds) lock->Release();  // its locks die with it
+  };
+  auto first_name = [](data::DataModuleTav10& module) {
+    xbase::Table& categories = module.Main("EKOG10");
+    EXPECT_TRUE(categories.First().ok());
+    return std::string(categories.GetTextView("NAME"));
+  };
+  for (data::Answer answer : {data::Answer::kYes, data::Answer::kNo}) {
+    crash();
+    RecordingInteraction interaction;
+    data::DataModuleTav10 module(program_.path(), interaction);
+    FakeWindows windows(module);
+    FileCommands commands(module, windows);
+    windows.open_answers = {archive_};
+    interaction.ScriptAnswers({answer});
+    ASSERT_TRUE(commands.Open());
+    ASSERT_FALSE(interaction.Texts().empty());
+    EXPECT_EQ(interaction.Texts().front(),
+              "이전 작업이 비정상적으로 종료되었습니다. 저장하지 않은 작업을 복구하시겠습니까?");
+    if (answer == data::Answer::kYes) {
+      EXPECT_EQ(first_name(module), edited);
+      EXPECT_TRUE(module.project().modified) << "recovered work is unsaved work";
+      interaction.ScriptAnswers({data::Answer::kNo});  // closing: do not save it
+      ASSERT_TRUE(commands.Close());
+      // Not saved, it is discarded on close like any unsaved change.
+    } else {
+      EXPECT_NE(first_name(module), edited) << "discarded: the project as saved";
+      EXPECT_FALSE(module.project().modified);
+      ASSERT_TRUE(commands.Close());
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(program_ / "_USER"));
 }
 
 TEST_F(FileCommandsTest, SaveAsWritesTheNewFileAndAFailedSaveKeepsTheChanges) {
@@ -225,11 +279,46 @@ TEST_F(FileCommandsTest, SaveAsWritesTheNewFileAndAFailedSaveKeepsTheChanges) {
   EXPECT_EQ(windows.caption, "입찰내역관리(Tavrel Ver4.x) : copy.Tav");
   EXPECT_FALSE(module.project().modified);
 
+  // A save that cannot write its file: the user hears where and why, and is
+  // offered Save As; the changes stay.
   module.project().modified = true;
-  fs::create_directories(files_ / "copy.Tav.saving" / "blocker");
-  EXPECT_FALSE(commands.Save());
+  fs::create_directories(files_ / "blocked.Tav" / "in the way");
+  windows.save_answer = files_ / "blocked.Tav";
+  interaction.ScriptAnswers({data::Answer::kNo});
+  EXPECT_FALSE(commands.SaveAs());
   EXPECT_TRUE(module.project().modified) << "a failed save is not reported as done";
   EXPECT_TRUE(windows.estimate_open);
+  EXPECT_EQ(module.project().project_path, files_ / "copy.Tav") << "the project stays where it was saved";
+  ASSERT_FALSE(interaction.Texts().empty());
+  EXPECT_NE(interaction.Texts().back().find((files_ / "blocked.Tav").string()), std::string::npos);
+  EXPECT_NE(interaction.Texts().back().find("다른 이름으로 저장하시겠습니까?"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, ASaveNeverOverwritesWhatAnotherProgramSavedMeanwhile) {
+  RecordingInteraction interaction;
+  data::DataModuleTav10 module(program_.path(), interaction);
+  FakeWindows windows(module);
+  FileCommands commands(module, windows);
+  windows.open_answers = {archive_};
+  ASSERT_TRUE(commands.Open());
+  module.project().modified = true;
+  // Another program (on another machine, say) replaces the file.
+  fs::copy_file(TAVREL_SAMPLE_ARCHIVE, files_ / "theirs.Tav");
+  std::ofstream(files_ / "theirs.Tav", std::ios::app) << "their change";
+  fs::rename(files_ / "theirs.Tav", archive_);
+  std::string theirs = testing::ReadFile(archive_);
+  interaction.ScriptAnswers({data::Answer::kNo});
+  EXPECT_FALSE(commands.Save());
+  EXPECT_EQ(testing::ReadFile(archive_), theirs) << "their save is kept";
+  EXPECT_TRUE(module.project().modified);
+  EXPECT_NE(interaction.Texts().back().find("다른 프로그램이 파일을 바꾸었습니다"), std::string::npos);
+  // Saved under another name instead, the project lives on there.
+  windows.save_answer = files_ / "mine";
+  interaction.ScriptAnswers({data::Answer::kYes});
+  EXPECT_TRUE(commands.Save());
+  EXPECT_FALSE(module.project().modified);
+  EXPECT_EQ(module.project().project_path, files_ / "mine.Tav");
+  EXPECT_EQ(testing::ReadFile(archive_), theirs);
 }
 
 }  // namespace

@@ -341,10 +341,14 @@ TEST_F(ProjectFilesTest, AFailedSaveLeavesTheOldArchiveWhole) {
   std::string old = testing::ReadFile(archive);
   data::DataModuleTav10 module(program_.path(), interaction_);
   ASSERT_TRUE(OpenArchiveProject(module, archive));
-  fs::create_directories(fs::path(archive.string() + ".saving") / "blocker");
+  // The working tables cannot be listed (their folder is gone).
+  fs::remove_all(module.project().work_dir);
   EXPECT_FALSE(SaveArchive(module, archive));
   EXPECT_EQ(testing::ReadFile(archive), old);
   EXPECT_FALSE(interaction_.shown.empty()) << "the failure was reported";
+  for (const auto& entry : fs::directory_iterator(files_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find("P.Tav."), std::string::npos) << entry.path() << " stayed";
+  }
 }
 
 }  // namespace

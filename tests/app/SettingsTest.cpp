@@ -2,6 +2,8 @@
 // management information.
 #include "app/Settings.h"
 
+#include "app/ProjectGuard.h"
+
 #include <gtest/gtest.h>
 
 #include "data/IniFile.h"
@@ -39,12 +41,20 @@ TEST(Settings, DefaultsOnAFreshInstallationAndWhatWasSaved) {
   EXPECT_EQ(ini.Read("Other", "X"), "1") << "other sections are kept";
 }
 
-TEST(Settings, TheRegistryRefusesASecondOpen) {
+TEST(Settings, TheRegistryRefusesAProjectThatARunningProgramHolds) {
   TempDir program;
-  EXPECT_TRUE(RegisterOpenFile(program.path(), "Check", "/home/u/공사.Tav"));
-  EXPECT_FALSE(RegisterOpenFile(program.path(), "check", "/HOME/U/공사.TAV")) << "keys ignore case";
-  EXPECT_TRUE(RegisterOpenFile(program.path(), "Delete", "/home/u/공사.Tav"));
-  EXPECT_TRUE(RegisterOpenFile(program.path(), "CHECK", "/home/u/공사.Tav"));
+  const std::string path = "/home/u/공사.Tav";
+  auto hold = TakeProjectHold(program.path(), path);  // another program has it open
+  ASSERT_TRUE(hold->taken());
+  EXPECT_TRUE(RegisterOpenFile(program.path(), "Check", path));
+  EXPECT_FALSE(RegisterOpenFile(program.path(), "check", path));
+  EXPECT_TRUE(RegisterOpenFile(program.path(), "Check", "/HOME/U/공사.TAV")) << "Linux paths differ by case";
+  EXPECT_TRUE(RegisterOpenFile(program.path(), "Delete", "/HOME/U/공사.TAV"));
+  EXPECT_FALSE(RegisterOpenFile(program.path(), "Check", path)) << "deleting the other spelling kept this one";
+
+  hold->Release();  // that program ended without closing
+  EXPECT_TRUE(RegisterOpenFile(program.path(), "Check", path)) << "its entry is stale";
+  EXPECT_TRUE(RegisterOpenFile(program.path(), "Delete", path));
   EXPECT_FALSE(RegisterOpenFile(program.path(), "Frobnicate", "/x"));
 }
 

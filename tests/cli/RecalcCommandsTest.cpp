@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "cli/CapturedOutput.h"
+#include "app/ProjectGuard.h"
+#include "cli/OpenedProject.h"
 #include "cli/ProgramDirectoryTest.h"
 #include "cli/ProjectCommands.h"
 #include "data/MasterTemplates.h"
@@ -139,6 +141,56 @@ TEST_F(RecalcCommands, SavesATextProjectBackAsText) {
   EXPECT_EQ(Line(reopened.out, "01"), Line(run.out, "01")) << "the prices were saved as text";
   CapturedOutput original = Run(RunRecalcCommand, {project_.string()});
   EXPECT_NE(Line(original.out, "01"), Line(run.out, "01")) << "and they changed something";
+}
+
+TEST_F(RecalcCommands, AProjectOpenInAnotherProgramIsNeitherReadNorWritten) {
+  auto other = app::TakeProjectHold(program_.path(), project_);  // the desktop program has it open
+  ASSERT_TRUE(other->taken());
+  std::string before = testing::ReadFile(project_);
+  CapturedOutput run = Run(RunRecalcCommand, {project_.string(), "--save"});
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("이미 열려진 파일입니다"), std::string::npos) << run.err;
+  EXPECT_EQ(testing::ReadFile(project_), before);
+
+  // Nor is it the target of a conversion.
+  fs::path source = files_ / "source.Tav";
+  fs::copy_file(project_, source);
+  CapturedOutput convert = Run(RunConvertCommand, {source.string(), project_.string()});
+  EXPECT_EQ(convert.code, 1);
+  EXPECT_EQ(testing::ReadFile(project_), before);
+
+  other->Release();
+  EXPECT_EQ(Run(RunRecalcCommand, {project_.string(), "--save"}).code, 0);
+  EXPECT_TRUE(fs::is_empty(program_ / "_USER"));
+}
+
+TEST_F(RecalcCommands, UnsavedWorkOfAProgramThatEndedIsLeftForTheDesktopOrDiscardedOnRequest) {
+  {
+    // A program opens the project, changes it and ends without a word.
+    CliInteraction quiet(stderr, std::nullopt);
+    OpenedProject crashed(program_.path(), quiet);
+    ASSERT_TRUE(crashed.Open(project_, stderr));
+    xbase::Table& categories = crashed.module().Main("EKOG10");
+    ASSERT_TRUE(categories.First().ok());
+    ASSERT_TRUE(categories.Edit().ok());
+    ASSERT_TRUE(categories.SetText("NAME", "changed").ok());
+    ASSERT_TRUE(categories.Post().ok());
+    crashed.module().CloseAll();
+    for (const auto& lock : crashed.module().project().holds) lock->Release();
+    crashed.module().project().project_code.clear();  // nothing runs at its end
+  }
+  CapturedOutput left = Run(RunRecalcCommand, {project_.string()});
+  EXPECT_EQ(left.code, 0) << left.err;
+  EXPECT_NE(left.err.find("저장하지 않은 작업이 남아 있습니다"), std::string::npos) << left.err;
+  EXPECT_FALSE(fs::is_empty(program_ / "_USER")) << "left for the desktop program";
+
+  CapturedOutput discarded = Capture([&](std::FILE* out, std::FILE* err) {
+    CliInteraction interaction(err, std::nullopt, /*discard_recovery=*/true);
+    return RunRecalcCommand({project_.string()}, interaction, out, err);
+  });
+  EXPECT_EQ(discarded.code, 0) << discarded.err;
+  EXPECT_EQ(discarded.err.find("저장하지 않은 작업"), std::string::npos) << discarded.err;
+  EXPECT_TRUE(fs::is_empty(program_ / "_USER"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/ArchiveLibrary.h"
+#include "app/ProjectGuard.h"
 #include "app/Settings.h"
 #include "app/ui/MainWindow.h"
 #include "data/MasterTemplates.h"
@@ -53,8 +54,10 @@ class MainWindowTest : public QObject {
   void ACommandLineProjectOpenElsewhereEndsTheProgram() {
     Program program;
     MainWindow window(*program.module);
+    // Another running program has it open.
+    auto other = tavrel::app::TakeProjectHold(program.dir.path(), program.project);
     QVERIFY(tavrel::app::RegisterOpenFile(program.dir.path(), "Check", program.project.string()));
-    window.Start(program.project);
+    QVERIFY2(!window.Start(program.project), "the program is told to end before its event loop runs");
     QCOMPARE(program.interaction.Texts().size(), size_t{1});
     QCOMPARE(QString::fromStdString(program.interaction.Texts()[0]),
              QString::fromUtf8("이미 열려진 파일입니다.\r\r확인하신 후 다시 작업 하십시오."));

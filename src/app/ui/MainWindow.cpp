@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/ProjectFiles.h"
+#include "app/ProjectGuard.h"
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "app/ui/ManagementInfoDialog.h"
@@ -260,10 +261,10 @@ bool MainWindow::StartUpdate() {
                                  QString::fromStdString(program_dir.string()));
 }
 
-void MainWindow::Start(const std::optional<fs::path>& project) {
+bool MainWindow::Start(const std::optional<fs::path>& project) {
   if (StartUpdate()) {
     close();
-    return;
+    return false;
   }
   std::optional<uint64_t> free_bytes = platform::FreeDiskBytes(fs::current_path());
   if (free_bytes && *free_bytes < kLeastFreeDisk) {
@@ -279,22 +280,14 @@ void MainWindow::Start(const std::optional<fs::path>& project) {
     FileOpen();
   } else {
     data::ProjectState& state = module_.project();
-    state.project_path = *project;
-    state.project_dir = project->parent_path();
-    if (!RegisterOpenFile(state.program_dir, "Check", state.project_path.string())) {
-      module_.interaction().ShowMessage(data::Cp949Text("이미 열려진 파일입니다.\r\r확인하신 후 다시 작업 하십시오."),
-                                        data::Cp949Text("확인"), data::Icon::kInformation);
-      state.project_path.clear();  // the registry entry belongs to the other instance
-      close();
-      return;
-    }
-    SetCaption(data::Cp949Text("입찰내역관리(Tavrel Ver4.x) : ") + project->filename().string());
     state.from_browser_cache = project->string().find("Temporary Internet Files") != std::string::npos;
-    // The command line always names an archive, whatever its extension.
-    if (OpenArchiveProject(module_, *project) && !IsEstimateWindowOpen()) (void)OpenEstimateWindow();
+    // A project that another program has open ends this one: the message
+    // has been shown, and a second window would only wait for nothing.
+    if (!commands_.OpenFromCommandLine(*project) && IsProjectHeld(state.program_dir, *project)) return false;
     UpdateCommands();
   }
   LoadPanelPosition();
+  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -35,7 +35,9 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
 
   // The first activation: disk check, then the project named on the command
   // line (opened as an archive) or the open dialog.
-  void Start(const std::optional<std::filesystem::path>& project);
+  // False when the program is to end at once: the update was started, or
+  // the project named on the command line is open in another program.
+  bool Start(const std::optional<std::filesystem::path>& project);
 
   // The file dialogs; tests replace them.
   std::function<std::optional<std::filesystem::path>()> open_dialog;

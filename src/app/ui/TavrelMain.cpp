@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> project;
   if (arguments.size() > 1) project = std::filesystem::path(arguments[1].toStdString());
   window.showMaximized();
-  window.Start(project);
+  // A program told to end before its event loop runs ends here: a close
+  // request then would leave it running without a window.
+  if (!window.Start(project)) return 0;
   return QApplication::exec();
 }
