@@ -285,7 +285,12 @@ bool SaveLegacyProject(data::DataModuleTav10& module, const fs::path& directory)
 
 bool FinishPendingSave(data::DataModuleTav10& module) {
   const data::ProjectState& project = module.project();
-  if (HasExtension(project.project_path, ".Tav")) return true;
+  if (HasExtension(project.project_path, ".Tav")) {
+    // An archive is replaced in one step; what a save that was cut short
+    // leaves is a copy beside it, which nobody else writes while we hold it.
+    RemoveStaleStaged(*xbase::FileSystem::Default(), project.project_path);
+    return true;
+  }
   Status finished = FinishReplacements(*xbase::FileSystem::Default(), project.project_dir);
   if (finished.ok()) return true;
   module.interaction().ShowMessage(project.project_dir.string() + "\r\r" +

@@ -42,9 +42,10 @@ bool SaveLegacyArchive(data::DataModuleTav10& module);
 // the working GCOD11.DBF beside it, replaced together (ReplacementJournal).
 bool SaveLegacyProject(data::DataModuleTav10& module, const std::filesystem::path& directory);
 
-// Finishes, before a text or legacy project is read, a save of it that a
-// program ended in the middle of, so the open sees all the old files or all
-// the new ones. False, with the reason shown, when that cannot be done.
+// Finishes, before a project is read, a save of it that a program ended in
+// the middle of, so the open sees all the old files or all the new ones, and
+// removes what that save left beside them. False, with the reason shown,
+// when that cannot be done. The caller holds the project.
 bool FinishPendingSave(data::DataModuleTav10& module);
 
 // How a program meets work that another program, which ended while it had
