@@ -85,6 +85,20 @@ class MainWindowTest : public QObject {
     QVERIFY(categories.IsActive());
     QVERIFY(program.interaction.shown.empty());
   }
+
+  void HelpThatCannotBeOpenedNamesItsFile() {
+    Program program;
+    MainWindow window(*program.module);
+    // No desktop opener on the search path.
+    QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray((program.dir / "nowhere").c_str()));
+    window.Action("ActionHelp")->trigger();
+    qputenv("PATH", path);
+    QCOMPARE(program.interaction.Texts().size(), size_t{1});
+    std::string help = (program.dir / "입찰내역관리.html").string();
+    QCOMPARE(QString::fromStdString(program.interaction.Texts()[0]),
+             QString::fromUtf8("도움말을 열 수 없습니다.\r\r") + QString::fromStdString(help));
+  }
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -20,6 +20,7 @@
 #include "app/ProjectFiles.h"
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
+#include "app/ui/KoreanLocale.h"
 #include "app/ui/ManagementInfoDialog.h"
 #include "app/ui/OptionsDialog.h"
 #include "app/ui/QtInteraction.h"
@@ -58,7 +59,7 @@ MainWindow::MainWindow(data::DataModuleTav10& module, QWidget* parent)
       edit_rules_(module, recalculation_),
       commands_(module, *this) {
   setObjectName("TTavMenu_Form");
-  setWindowTitle(Utf8("입찰내역관리(Tavrel)"));
+  setWindowTitle(Utf8(kProgramTitle));
   setGeometry(0, 0, 1024, 743);
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MDIClient");
@@ -489,8 +490,9 @@ void MainWindow::Info() {
 void MainWindow::Help() {
   fs::path help = module_.project().program_dir / "입찰내역관리.html";
   if (!platform::ShowHelp(help, "")) {
-    module_.interaction().ShowMessage(data::Cp949Text("도움말을 열 수 없습니다."), data::Cp949Text("확인"),
-                                      data::Icon::kWarning);
+    // The user can still open the page by hand when told where it is.
+    module_.interaction().ShowMessage(data::Cp949Text("도움말을 열 수 없습니다.\r\r") + Utf8ToCp949(help.string()),
+                                      data::Cp949Text("확인"), data::Icon::kWarning);
   }
 }
 
