@@ -17,6 +17,7 @@
 #include "data/MasterTemplates.h"
 #include "support/RecordingInteraction.h"
 #include "SampleProgram.h"
+#include "WarningRecorder.h"
 #include "support/TempDir.h"
 #include "views/ui/BatchPriceWindow.h"
 #include "views/ui/ProgressPanel.h"
@@ -87,11 +88,19 @@ class BatchPriceWindowTest : public QObject {
     return categories.GetFloat("CST");
   }
 
-  static QLineEdit* OpenPriceEditor(BatchPriceWindow& window, int row) {
-    QModelIndex cell = window.model()->index(row, MaterialListModel::kCst);
+  // The editor of a price cell, emptied (closed editors wait for the event
+  // loop to go).
+  static QLineEdit* OpenPriceEditor(BatchPriceWindow& window, int row, int column = MaterialListModel::kCst) {
+    QModelIndex cell = window.model()->index(row, column);
     window.grid()->setCurrentIndex(cell);
     window.grid()->edit(cell);
-    return window.grid()->findChild<QLineEdit*>(QStringLiteral("PriceEditor"));
+    for (QLineEdit* editor : window.grid()->findChildren<QLineEdit*>(QStringLiteral("PriceEditor"))) {
+      if (editor->isVisible()) {
+        editor->clear();
+        return editor;
+      }
+    }
+    return nullptr;
   }
 
  private slots:
@@ -200,6 +209,52 @@ class BatchPriceWindowTest : public QObject {
     QCOMPARE(cell.data().toString(), QStringLiteral("12,345,678,901.25"));
     QVERIFY(!(window.model()->flags(window.model()->index(0, MaterialListModel::kName)) &
               Qt::ItemIsEditable));
+  }
+
+  void KeysAfterAPriceMoveAsWithoutOne() {
+    Program program;
+    BatchPriceWindow window(*program.module, *program.recalculation);
+    window.show();
+    QVERIFY(window.Activate());
+    QTableView* grid = window.grid();
+    MaterialListModel* model = window.model();
+    QVERIFY(model->rowCount() >= 2);
+    struct Case {
+      int enter_key;
+      int key;
+      int from_column;
+      int row;
+      int column;
+    } const cases[] = {
+        {0, Qt::Key_Return, MaterialListModel::kCst, 0, MaterialListModel::kLabor},
+        {0, Qt::Key_Return, MaterialListModel::kExpen, 1, MaterialListModel::kCst},
+        {0, Qt::Key_Tab, MaterialListModel::kLabor, 0, MaterialListModel::kExpen},
+        {0, Qt::Key_Backtab, MaterialListModel::kLabor, 0, MaterialListModel::kCst},
+        {1, Qt::Key_Return, MaterialListModel::kLabor, 1, MaterialListModel::kLabor},
+        {2, Qt::Key_Return, MaterialListModel::kCst, 0, MaterialListModel::kCst},
+    };
+    tavrel::testing::WarningRecorder warnings;
+    for (bool edit : {false, true}) {
+      for (const Case& c : cases) {
+        QString what = QStringLiteral("edit %1, option %2, key %3 from column %4")
+                           .arg(edit).arg(c.enter_key).arg(c.key).arg(c.from_column);
+        program.module->options().enter_key = c.enter_key;
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, c.from_column));
+        QWidget* target = grid;
+        if (edit) {
+          target = OpenPriceEditor(window, 0, c.from_column);
+          QVERIFY2(target != nullptr, qPrintable(what));
+          QTest::keyClicks(target, QStringLiteral("777"));
+        }
+        QTest::keyClick(target, Qt::Key(c.key), c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY2(grid->currentIndex() == model->index(c.row, c.column),
+                 qPrintable(what + QStringLiteral(" ended on %1,%2").arg(grid->currentIndex().row())
+                                       .arg(grid->currentIndex().column())));
+        if (edit) QCOMPARE(model->index(0, c.from_column).data().toString(), QStringLiteral("777"));
+      }
+    }
+    QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
   }
 
   void WithoutAnOpenBillTheWindowClosesItself() {

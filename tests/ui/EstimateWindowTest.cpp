@@ -23,10 +23,12 @@
 #include "data/MasterTemplates.h"
 #include "support/RecordingInteraction.h"
 #include "SampleProgram.h"
+#include "WarningRecorder.h"
 #include "support/TempDir.h"
 #include "views/EstimateColumns.h"
 #include "views/ui/EstimateWindow.h"
 #include "views/ui/GroupedHeaderView.h"
+#include "xbase/Cp949.h"
 
 namespace fs = std::filesystem;
 using tavrel::views::ui::EstimateWindow;
@@ -74,6 +76,14 @@ struct Program : tavrel::testing::SampleProgram {
   }
   std::string Current() const { return window->current_category(); }
 };
+
+// The grid's open cell editor (closed ones wait for the event loop to go).
+QLineEdit* OpenEditor(const QTableView* grid) {
+  for (QLineEdit* editor : grid->findChildren<QLineEdit*>()) {
+    if (editor->isVisible()) return editor;
+  }
+  return nullptr;
+}
 
 GroupedHeaderView* HeaderOf(QTableView* grid) { return qobject_cast<GroupedHeaderView*>(grid->horizontalHeader()); }
 
@@ -202,11 +212,12 @@ class EstimateWindowTest : public QObject {
   void KeysInTheItemGrid() {
     Program program;
     QTableView* grid = program.Items();
+    int cst = program.ItemColumn("CST");
     struct Case {
       int enter_key;
       int row;
       int column;
-    } const cases[] = {{0, 0, 1}, {1, 1, 0}, {2, 0, 0}};
+    } const cases[] = {{0, 0, cst}, {1, 1, 0}, {2, 0, 0}};
     for (const Case& c : cases) {
       program.module->options().enter_key = c.enter_key;
       grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -218,6 +229,71 @@ class EstimateWindowTest : public QObject {
     QTest::keyClick(grid, Qt::Key_Insert);
     QCOMPARE(grid->model()->rowCount(), 2);
     QVERIFY(program.interaction.shown.empty());
+  }
+
+  void KeysAfterAnEditMoveAsWithoutOne() {
+    Program program;  // 010101: two items, quantities read-only
+    program.window->resize(1400, 800);
+    program.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+    QTableView* grid = program.Items();
+    QAbstractItemModel* model = grid->model();
+    const int cst = program.ItemColumn("CST");
+    const int labor = program.ItemColumn("LABOR");
+    const int expen = program.ItemColumn("EXPEN");
+    struct Case {
+      int enter_key;
+      int key;
+      int from_column;
+      int row;
+      int column;
+    } const cases[] = {
+        {0, Qt::Key_Return, cst, 0, labor},   // right, over the amount, to the next price
+        {0, Qt::Key_Return, expen, 1, cst},   // on to the next row's first price
+        {0, Qt::Key_Tab, cst, 0, labor},
+        {0, Qt::Key_Backtab, labor, 0, cst},
+        {1, Qt::Key_Return, cst, 1, cst},     // 아래로 이동
+        {1, Qt::Key_Tab, labor, 0, expen},    // Tab moves right whatever Enter does
+        {2, Qt::Key_Return, labor, 0, labor}, // 현위치 그대로
+    };
+    tavrel::testing::WarningRecorder warnings;
+    for (bool edit : {false, true}) {
+      for (const Case& c : cases) {
+        QString what = QStringLiteral("edit %1, option %2, key %3 from column %4")
+                           .arg(edit).arg(c.enter_key).arg(c.key).arg(c.from_column);
+        program.module->options().enter_key = c.enter_key;
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, c.from_column));
+        QWidget* target = grid;
+        if (edit) {
+          QTest::keyClick(grid, Qt::Key_3);  // opens the cell's editor with the 3
+          target = OpenEditor(grid);
+          QVERIFY2(target && target->isVisible(), qPrintable(what));
+          QTest::keyClicks(target, QStringLiteral("3000"));
+        }
+        QTest::keyClick(target, Qt::Key(c.key), c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY2(grid->currentIndex() == model->index(c.row, c.column),
+                 qPrintable(what + QStringLiteral(" ended on %1,%2").arg(grid->currentIndex().row())
+                                       .arg(grid->currentIndex().column())));
+        if (edit) QCOMPARE(model->index(0, c.from_column).data(Qt::EditRole).toString(), QStringLiteral("33000"));
+        // The module's item is the row the grid shows, so the next edit lands there.
+        QCOMPARE(QString::fromStdString(tavrel::Cp949ToUtf8(program.module->Main("EMST10").GetText("NAME"))),
+                 model->index(c.row, program.ItemColumn("NAME")).data().toString());
+      }
+    }
+    // The number typed after the move goes into the cell moved to.
+    program.module->options().enter_key = 0;
+    grid->setCurrentIndex(model->index(1, cst));
+    QTest::keyClick(grid, Qt::Key_4);
+    QTest::keyClicks(OpenEditor(grid), QStringLiteral("50"));
+    QTest::keyClick(OpenEditor(grid), Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_1);
+    QTest::keyClicks(OpenEditor(grid), QStringLiteral("2800"));
+    QTest::keyClick(OpenEditor(grid), Qt::Key_Return);
+    QCOMPARE(model->index(1, cst).data(Qt::EditRole).toString(), QStringLiteral("450"));
+    QCOMPARE(model->index(1, labor).data(Qt::EditRole).toString(), QStringLiteral("12800"));
+    QCOMPARE(grid->currentIndex(), model->index(1, expen));
+    QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
   }
 
   void SavingBeneathTheWindowKeepsItsGrids() {

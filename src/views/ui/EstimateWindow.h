@@ -4,6 +4,7 @@
 // it stores or closes it, as the project state says.
 #pragma once
 
+#include <QModelIndex>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -78,7 +79,7 @@ class EstimateWindow : public QWidget {
   void ShowItemDetails();
   void PlaceNameDisplay();
   static QString InputLanguage();
-  void MoveAfterEnter();
+  void MoveAfterKey(const QModelIndex& from, int key);
   bool HasItems(std::string_view code);
   void InstallProgress();
   void RestoreLayouts();
