@@ -2,7 +2,9 @@
 // a recording interaction instead of message boxes.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QTableView>
 #include <QtTest>
 #include <filesystem>
 
@@ -13,6 +15,9 @@
 #include "support/RecordingInteraction.h"
 #include "SampleProgram.h"
 #include "support/TempDir.h"
+#include "views/NumberDisplay.h"
+#include "views/ui/EstimateWindow.h"
+#include "xbase/Cp949.h"
 
 namespace fs = std::filesystem;
 using tavrel::app::ui::MainWindow;
@@ -22,6 +27,8 @@ class MainWindowTest : public QObject {
 
  private:
   using Program = tavrel::testing::SampleProgram;
+  // A category of the sample with two items or more, not the first one.
+  static constexpr const char* kPositionCategory = "010101";
 
   static constexpr const char* kProjectCommands[] = {
       "ActionFileClose",   "ActionFileSave",     "ActionInfo",         "ActionPrintA",     "ActionPrintB",
@@ -98,6 +105,46 @@ class MainWindowTest : public QObject {
     std::string help = (program.dir / "입찰내역관리.html").string();
     QCOMPARE(QString::fromStdString(program.interaction.Texts()[0]),
              QString::fromUtf8("도움말을 열 수 없습니다.\r\r") + QString::fromStdString(help));
+  }
+
+  void SavingAndRecalculatingKeepThePosition() {
+    Program program;
+    MainWindow window(*program.module);
+    window.show();
+    window.Start(program.project);
+    window.save_dialog = [&](const fs::path&) { return std::optional<fs::path>(program.dir / "copy.Tav"); };
+    tavrel::views::ui::EstimateWindow* estimate = window.estimate();
+    QVERIFY(estimate != nullptr);
+    auto* grid = estimate->findChild<QTableView*>("wwDBGridEmst10");
+    QAbstractItemModel* model = grid->model();
+    auto text = [&](const char* label) { return estimate->findChild<QLabel*>(label)->text(); };
+    // A category away from the first, on its second item, in the labour price.
+    const std::string category = kPositionCategory;
+    const int labor = 6;
+    for (const char* command : {"ActionFileSave", "ActionReCalculation", "ActionFileSaveAs", "ActionFileSave"}) {
+      QVERIFY(estimate->SelectCategory(category));
+      grid->setCurrentIndex(model->index(1, labor));
+      int rows = model->rowCount();
+      QVERIFY(rows >= 2);
+      QString name = model->index(1, 0).data().toString();
+      window.Action(command)->trigger();
+      QVERIFY2(program.interaction.shown.empty(), command);
+      QCOMPARE(estimate->current_category(), category);
+      QCOMPARE(program.module->Main("EKOG10").GetText("CODE"), category);
+      QCOMPARE(model->rowCount(), rows);
+      QVERIFY2(grid->currentIndex() == model->index(1, labor),
+               qPrintable(QString::fromLatin1(command) + QStringLiteral(" left the cursor on %1,%2")
+                                                             .arg(grid->currentIndex().row())
+                                                             .arg(grid->currentIndex().column())));
+      QCOMPARE(QString::fromStdString(tavrel::Cp949ToUtf8(program.module->Main("EMST10").GetText("NAME"))), name);
+      QVERIFY2(text("LabelNameDisplay").contains(name), qPrintable(text("LabelNameDisplay")));
+      // The left panel shows this category's amounts, not the first category's.
+      const tavrel::xbase::Table& shown = program.module->Main("EKOG10");
+      double total = shown.GetFloat("CST") + shown.GetFloat("LABOR") + shown.GetFloat("EXPEN");
+      QCOMPARE(text("LabelHab"), QStringLiteral("합  계: ") + QString::fromStdString(tavrel::views::GroupedNumber(total, 0)));
+      QCOMPARE(window.findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral(" 자료건수:%1건").arg(rows));
+    }
+    QVERIFY(fs::exists(program.dir / "copy.Tav"));
   }
 };
 

@@ -408,9 +408,22 @@ void MainWindow::UpdateCommands() {
 }
 
 void MainWindow::RecalculateAll() {
+  std::optional<views::ui::EstimateWindow::Position> position;
+  if (estimate_) position = estimate_->CurrentPosition();
   // The command shows its own failures and the amounts it could not store.
   recalculation_.RecalculateAll();
-  if (estimate_) estimate_->RefreshViews();
+  if (estimate_) estimate_->ShowPosition(*position);
+  ShowAmounts();
+}
+
+void MainWindow::RememberPosition() {
+  kept_position_.reset();
+  if (estimate_) kept_position_ = estimate_->CurrentPosition();
+}
+
+void MainWindow::RestorePosition() {
+  if (estimate_ && kept_position_) estimate_->ShowPosition(*kept_position_);
+  kept_position_.reset();
   ShowAmounts();
 }
 
@@ -466,8 +479,10 @@ void MainWindow::BatchInput() {
           [this](int panel, const QString& text) {
             if (panel >= 0 && panel < 3) panels_[panel]->setText(text);
           });
-  connect(&window, &views::ui::BatchPriceWindow::PricesApplied, this, [this] {
-    if (estimate_) estimate_->RefreshViews();
+  std::optional<views::ui::EstimateWindow::Position> position;
+  if (estimate_) position = estimate_->CurrentPosition();
+  connect(&window, &views::ui::BatchPriceWindow::PricesApplied, this, [this, position] {
+    if (estimate_ && position) estimate_->ShowPosition(*position);
     ShowAmounts();
   });
   window.Run();

@@ -55,6 +55,9 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void UpdateCommands() override;
   void RecalculateAll() override;
   void SetChangeHandlers(bool on) override { edit_rules_.SetChangeHandlers(on); }
+  // The estimate window's category, item and column, kept around a save.
+  void RememberPosition() override;
+  void RestorePosition() override;
   // The progress window of a text import or export, shown without being
   // modal until CloseConvertWindow frees it.
   data::ProgressTarget* OpenConvertWindow(std::string_view mode) override;
@@ -104,6 +107,7 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   FileCommands commands_;
   QMdiArea* mdi_ = nullptr;
   QPointer<views::ui::EstimateWindow> estimate_;
+  std::optional<views::ui::EstimateWindow::Position> kept_position_;
   QPointer<ConvertProgressWindow> convert_;
   AmountsPanel* amounts_ = nullptr;
   QLabel* panels_[3] = {};

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -545,6 +546,30 @@ void EstimateWindow::RefreshViews() {
   parts_->lines->Reload();
   WriteHeading();
   ShowAmounts();
+}
+
+EstimateWindow::Position EstimateWindow::CurrentPosition() const {
+  QModelIndex current = parts_->item_grid->currentIndex();
+  return {current_category_, parts_->items ? parts_->items->CurrentRow() : -1,
+          current.isValid() ? current.column() : parts_->item_column};
+}
+
+void EstimateWindow::ShowPosition(const Position& position) {
+  if (!parts_->items) return;
+  if (!position.category.empty()) {
+    current_category_ = position.category;
+    recalculation_.SetCurrentCategory(current_category_);
+    QSignalBlocker quiet(parts_->tree);
+    SelectCategory(current_category_);
+  }
+  parts_->item_column = position.column;
+  // A save leaves the category table on its first record; a recalculation
+  // may leave it anywhere.
+  MoveCategoryRecord();
+  RefreshViews();
+  if (position.row >= 0) parts_->items->MoveTo(std::min(position.row, parts_->items->rowCount() - 1));
+  QModelIndex current = parts_->item_grid->currentIndex();
+  if (current.isValid()) parts_->item_grid->scrollTo(current);
 }
 
 void EstimateWindow::RestoreLayouts() {

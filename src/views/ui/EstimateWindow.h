@@ -37,6 +37,20 @@ class EstimateWindow : public QWidget {
   // Rereads every shown table (after a recalculation or a save).
   void RefreshViews();
 
+  // Where the user works: the current category (code page 949), the item
+  // row and the grid column.
+  struct Position {
+    std::string category;
+    int row = -1;
+    int column = 0;
+  };
+  Position CurrentPosition() const;
+  // Shows `position` again after work that moved the tables beneath the
+  // window (a recalculation) or closed and opened them again (a save): the
+  // category reread, with its heading and amounts, on the same item row
+  // (the last one when there are fewer) and column.
+  void ShowPosition(const Position& position);
+
   // Selects the tree node whose full code is `code`; false (the selection
   // stays) when there is none.
   bool SelectCategory(std::string_view code);
