@@ -10,6 +10,8 @@
 
 #include "app/ArchiveLibrary.h"
 #include "app/Settings.h"
+#include "data/IniFile.h"
+#include "data/WindowLayout.h"
 #include "app/ui/MainWindow.h"
 #include "data/MasterTemplates.h"
 #include "support/RecordingInteraction.h"
@@ -91,6 +93,34 @@ class MainWindowTest : public QObject {
     const tavrel::xbase::Table& categories = program.module->Main("EKOG10");
     QVERIFY(categories.IsActive());
     QVERIFY(program.interaction.shown.empty());
+  }
+
+  void TheAmountsPanelComesBackWithinTheWindow() {
+    struct Case {
+      tavrel::data::PanelGeometry kept;
+      QRect expected;  // in the 1024 × 743 window
+    } const cases[] = {
+        {{3000, 2000, 200, 150}, {824, 593, 200, 150}},  // kept on a larger screen
+        {{-50, 100, 200, 150}, {0, 100, 200, 150}},
+        {{300, 200, 200, 150}, {300, 200, 200, 150}},    // a kept place inside stays
+        {{10, 10, 2000, 900}, {0, 0, 1024, 743}},
+    };
+    for (const Case& c : cases) {
+      Program program;
+      auto ini = tavrel::data::IniFile::Load(program.dir / tavrel::app::kFormSetFile);
+      tavrel::data::SavePanelGeometry(ini, "TTavMenu_Form", "PanelGongjongSumDisplay", c.kept);
+      QVERIFY(ini.Save(program.dir / tavrel::app::kFormSetFile).ok());
+      MainWindow window(*program.module);
+      QCOMPARE(window.size(), QSize(1024, 743));
+      window.Start(program.project);
+      auto* panel = window.findChild<QWidget*>("PanelGongjongSumDisplay");
+      QCOMPARE(panel->geometry(), c.expected);
+      // A smaller window takes the panel along.
+      window.show();
+      window.resize(600, 400);
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY(window.rect().contains(panel->geometry()));
+    }
   }
 
   void HelpThatCannotBeOpenedNamesItsFile() {

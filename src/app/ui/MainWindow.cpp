@@ -238,9 +238,13 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (amounts_ && !amounts_->isVisible()) {
+  if (!amounts_) return;
+  // A hidden panel keeps to its default corner until a kept position has
+  // been restored; after that it stays where the user left it.
+  if (!amounts_restored_ && !amounts_->isVisible()) {
     amounts_->move(width() - amounts_->width() - 15, height() - amounts_->height() - 70);
   }
+  amounts_->KeepWithinWindow();
 }
 
 // --- Start and end ----------------------------------------------------------------
@@ -315,7 +319,9 @@ void MainWindow::LoadPanelPosition() {
   data::PanelGeometry geometry;
   if (data::LoadPanelGeometry(ini, "TTavMenu_Form", "PanelGongjongSumDisplay", geometry)) {
     amounts_->setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);
+    amounts_restored_ = true;
   }
+  amounts_->KeepWithinWindow();
 }
 
 void MainWindow::SavePanelPosition() {

@@ -110,6 +110,7 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   std::optional<views::ui::EstimateWindow::Position> kept_position_;
   QPointer<ConvertProgressWindow> convert_;
   AmountsPanel* amounts_ = nullptr;
+  bool amounts_restored_ = false;
   QLabel* panels_[3] = {};
   std::map<std::string, QAction*> actions_;
 };
