@@ -257,6 +257,30 @@ class BatchPriceWindowTest : public QObject {
     QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
   }
 
+  void EveryTextFitsItsColumn() {
+    Program program;
+    {
+      // A layout kept with a code column too narrow for any code.
+      BatchPriceWindow narrow(*program.module, *program.recalculation);
+      narrow.grid()->setColumnWidth(MaterialListModel::kCode, 20);
+    }
+    BatchPriceWindow window(*program.module, *program.recalculation);
+    window.resize(1400, 700);
+    window.show();
+    QVERIFY(window.Activate());
+    QTableView* grid = window.grid();
+    MaterialListModel* model = window.model();
+    QVERIFY(model->rowCount() > 0);
+    QFontMetrics metrics(grid->font());
+    for (int column = 0; column < MaterialListModel::kColumnCount; ++column) {
+      for (int row = 0; row < model->rowCount(); ++row) {
+        QString text = model->index(row, column).data().toString();
+        QVERIFY2(grid->columnWidth(column) >= metrics.horizontalAdvance(text),
+                 qPrintable(QStringLiteral("\"%1\" in %2 pixels").arg(text).arg(grid->columnWidth(column))));
+      }
+    }
+  }
+
   void WithoutAnOpenBillTheWindowClosesItself() {
     tavrel::testing::TempDir dir;
     tavrel::testing::RecordingInteraction interaction;

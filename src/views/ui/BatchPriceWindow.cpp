@@ -195,7 +195,20 @@ void BatchPriceWindow::Collect(calc::ListCollection when) {
   // The command shows its own failures.
   recalculation_.CollectMaterialList(when, *progress_);
   model_->Resume();
+  FitColumnsToContent();
   SelectRecord(module_.Main("ELST20").RecNo(), column);
+}
+
+// Codes of one material differ only in their last digits and names repeat,
+// so a cut text would hide which row is which: every column is widened to
+// its widest text (never narrowed below the kept layout).
+void BatchPriceWindow::FitColumnsToContent() {
+  for (int column = 0; column < MaterialListModel::kColumnCount; ++column) {
+    if (grid_->isColumnHidden(column)) continue;
+    int kept = grid_->columnWidth(column);
+    grid_->resizeColumnToContents(column);
+    if (grid_->columnWidth(column) < kept) grid_->setColumnWidth(column, kept);
+  }
 }
 
 void BatchPriceWindow::NaeyukUpdate() {

@@ -72,6 +72,7 @@ class BatchPriceWindow : public QDialog {
   // Collects the list with the model suspended, then shows its first row.
   void Collect(calc::ListCollection when);
   void SelectRecord(uint32_t record, int column);
+  void FitColumnsToContent();
   void MoveAfterKey(const QModelIndex& from, int key);
   void ShowRecordCount();
   void ShowInputLanguage();
