@@ -105,10 +105,7 @@ class BatchPriceWindowTest : public QObject {
 
  private slots:
   void APriceTypedInTheGridIsAppliedToTheBill() {
-    Program program;
-    QVERIFY(program.recalculation
-                ->RecalculateAll());  // the stored amounts of the sample are not summed
-    program.main_progress.labels.clear();
+    Program program;  // the sample ships with its amounts summed
     BatchPriceWindow window(*program.module, *program.recalculation);
     QAbstractItemModelTester tester(window.model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -130,11 +127,12 @@ class BatchPriceWindowTest : public QObject {
     QCOMPARE(list.state(), tavrel::xbase::TableState::kBrowse);
     QVERIFY(program.module->project().modified);
     QCOMPARE(window.grid()->currentIndex(), window.model()->index(row, MaterialListModel::kLabor));
-    QCOMPARE(CategoryMaterial(*program.module, "010101"), 12312500.0);  // nothing applied yet
+    // 185 × 32,500 + 14 × 450,000 + 1,200,000; nothing applied yet.
+    QCOMPARE(CategoryMaterial(*program.module, "010101"), 13512500.0);
 
     window.Action("ActionNaeyukUpdate")->trigger();
-    QCOMPARE(CategoryMaterial(*program.module, "010101"), 12312500.0 + 185 * 7500.0);
-    QVERIFY(CategoryMaterial(*program.module, "01") >= 17604500.0 + 185 * 7500.0);
+    QCOMPARE(CategoryMaterial(*program.module, "010101"), 13512500.0 + 185 * 7500.0);
+    QCOMPARE(CategoryMaterial(*program.module, "01"), 43479805.0 + 185 * 7500.0);
     QVERIFY2(program.interaction.shown.empty(), "every item matches its list row");
     // The window's own panel showed the work, and the main window has its
     // target back.

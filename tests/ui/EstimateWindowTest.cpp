@@ -117,7 +117,7 @@ class EstimateWindowTest : public QObject {
     QCOMPARE(tree->currentItem()->text(0), U("01:공통가설공사"));
     QCOMPARE(program.Label("LabelKongjongName"),
              U("[ P2026-001 - 행복시 복합민원센터 신축공사 - 건축공사 - 가설공사 - 공통가설공사  ]"));
-    QCOMPARE(program.Items()->model()->rowCount(), 2);
+    QCOMPARE(program.Items()->model()->rowCount(), 4);
     QCOMPARE(program.Items()->model()->index(1, 0).data().toString(), U("현장사무소"));
     QCOMPARE(program.Items()->model()->index(0, program.ItemColumn("SUMAMT")).data().toString(), U("8,380,500"));
     QCOMPARE(program.Label("LabelNameDisplay"), U("[ 항목명 : 가설울타리 - EGI휀스 H=3.0m - m ]"));
@@ -125,18 +125,19 @@ class EstimateWindowTest : public QObject {
     QAbstractItemModelTester items(program.Items()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester lines(program.Lines()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy counts(program.window.get(), &EstimateWindow::RecordCountText);
-    // A click on the analysis category shows its one item and that item's
-    // analysis lines below.
+    // A click on the formwork category shows its items, the first priced by
+    // an analysis whose four lines show below.
     tree->setCurrentItem(tree->topLevelItem(0)->child(1)->child(0));
     QCOMPARE(program.Current(), std::string("010201"));
     QCOMPARE(program.module->Main("EKOG10").GetText("CODE"), std::string("010201"));
-    QCOMPARE(program.Items()->model()->rowCount(), 1);
-    QVERIFY(program.Lines()->model()->rowCount() > 0);
+    QCOMPARE(program.Items()->model()->rowCount(), 2);
+    QCOMPARE(program.Lines()->model()->rowCount(), 4);
+    QCOMPARE(program.Lines()->model()->index(3, 0).data().toString(), U("공구손료"));
     QVERIFY(!counts.isEmpty());
-    QCOMPARE(counts.last().at(0).toString(), U(" 자료건수:1건"));
+    QCOMPARE(counts.last().at(0).toString(), U(" 자료건수:2건"));
     QCOMPARE(program.Label("LabelKongjongName"),
              U("[ P2026-001 - 행복시 복합민원센터 신축공사 - 건축공사 - 철근콘크리트공사 - 거푸집공사  ]"));
-    QVERIFY(!program.window->SelectCategory("0103"));
+    QVERIFY(!program.window->SelectCategory("0105"));
     QCOMPARE(program.Current(), std::string("010201"));
   }
 
@@ -147,11 +148,12 @@ class EstimateWindowTest : public QObject {
       const char* button;
       const char* to;
     } const cases[] = {
-        {"0201", "SpeedButtonNext", "0201"},       // the last category stays
-        {"0201", "SpeedButtonPrior", "010202"},    // first child: the last leaf of the previous top level
+        {"020201", "SpeedButtonNext", "020201"},   // the last category stays
+        {"020101", "SpeedButtonPrior", "0104"},    // first leaf: back over its parents to the previous top level's last
         {"010101", "SpeedButtonPrior", "010101"},  // nothing before the first leaf
         {"010201", "SpeedButtonPrior", "010102"},  // back over the parent
         {"010102", "SpeedButtonNext", "010201"},   // the next parent resolves to its first leaf
+        {"0104", "SpeedButtonNext", "020101"},     // on into the next top level's first leaf
     };
     for (const Case& c : cases) {
       QVERIFY2(program.window->SelectCategory(c.from), c.from);
@@ -162,7 +164,7 @@ class EstimateWindowTest : public QObject {
   }
 
   void QuantityEditingFollowsTheProjectMode() {
-    Program program;  // on 010101: two ordinary items
+    Program program;  // on 010101: four ordinary items
     std::string& mode = program.module->project().quan_edit_mode;
     struct Case {
       const char* mode;
@@ -173,7 +175,7 @@ class EstimateWindowTest : public QObject {
     // The second item becomes a class-2 item.
     tavrel::xbase::Table& items = program.module->Main("EMST10");
     QVERIFY(items.SetRecNo(items.RecNo()).ok());
-    QVERIFY(program.Items()->model()->rowCount() == 2);
+    QVERIFY(program.Items()->model()->rowCount() == 4);
     program.Items()->setCurrentIndex(program.Items()->model()->index(1, 0));
     QVERIFY(items.Edit().ok());
     QVERIFY(items.SetText("CODE1", "56900011234").ok());
@@ -195,16 +197,16 @@ class EstimateWindowTest : public QObject {
   }
 
   void APriceEditChangesTheCategoryAmounts() {
-    Program program;  // 010101: 185 m at 32,500 and 14 months at 450,000
+    Program program;  // 010101: 185 m at 32,500, 14 months at 450,000 and 1,200,000 once
     QSignalSpy amounts(program.window.get(), &EstimateWindow::CategoryAmountsChanged);
     QAbstractItemModel* model = program.Items()->model();
     program.Items()->setCurrentIndex(model->index(1, program.ItemColumn("CST")));
     QVERIFY(model->setData(model->index(1, program.ItemColumn("CST")), QStringLiteral("500000")));
     QCOMPARE(model->index(1, program.ItemColumn("CSTAMT")).data().toString(), U("7,000,000"));
-    // 185 × 32,500 + 14 × 500,000
-    QCOMPARE(program.Label("LabelCst"), U("재료비: 13,012,500"));
+    // 185 × 32,500 + 14 × 500,000 + 1,200,000
+    QCOMPARE(program.Label("LabelCst"), U("재료비: 14,212,500"));
     QVERIFY(!amounts.isEmpty());
-    QCOMPARE(program.module->Main("EKOG10").GetFloat("CST"), 13012500.0);
+    QCOMPARE(program.module->Main("EKOG10").GetFloat("CST"), 14212500.0);
     QCOMPARE(program.Items()->currentIndex().row(), 1);
     QVERIFY(program.module->project().modified);
   }
@@ -227,12 +229,12 @@ class EstimateWindowTest : public QObject {
     }
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_Insert);
-    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->rowCount(), 4);
     QVERIFY(program.interaction.shown.empty());
   }
 
   void KeysAfterAnEditMoveAsWithoutOne() {
-    Program program;  // 010101: two items, quantities read-only
+    Program program;  // 010101: four items, quantities read-only
     program.window->resize(1400, 800);
     program.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
@@ -305,8 +307,8 @@ class EstimateWindowTest : public QObject {
     QVERIFY(tavrel::app::OpenWorkingSet(*program.module));
     program.module->project().saving = false;
     QVERIFY(program.interaction.shown.empty());
-    QVERIFY(program.window->SelectCategory("0201"));
-    QCOMPARE(program.Items()->model()->rowCount(), 1);
+    QVERIFY(program.window->SelectCategory("020101"));
+    QCOMPARE(program.Items()->model()->rowCount(), 3);
     QCOMPARE(program.Items()->model()->index(0, 0).data().toString(), U("굴삭기 터파기"));
   }
 

@@ -30,7 +30,7 @@ class MainWindowTest : public QObject {
  private:
   using Program = tavrel::testing::SampleProgram;
   // A category of the sample with two items or more, not the first one.
-  static constexpr const char* kPositionCategory = "010101";
+  static constexpr const char* kPositionCategory = "010302";
 
   static constexpr const char* kProjectCommands[] = {
       "ActionFileClose",   "ActionFileSave",     "ActionInfo",         "ActionPrintA",     "ActionPrintB",
