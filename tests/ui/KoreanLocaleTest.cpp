@@ -2,6 +2,11 @@
 // dialogs Korean and draws the Windows faces with Korean families.
 #include "app/ui/KoreanLocale.h"
 
+#include <QAbstractItemView>
+#include <QDir>
+#include <QTimer>
+#include <fstream>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
@@ -10,6 +15,9 @@
 #include <QMessageBox>
 #include <QRawFont>
 #include <QtTest>
+
+#include "app/ui/FileDialogs.h"
+#include "support/TempDir.h"
 
 class KoreanLocaleTest : public QObject {
   Q_OBJECT
@@ -41,6 +49,32 @@ class KoreanLocaleTest : public QObject {
     QCOMPARE(QLocale().language(), QLocale::Korean);
     QString date = QLocale().toString(QDate(2026, 5, 10), QLocale::LongFormat);
     QVERIFY2(date.contains(QStringLiteral("5월")), qPrintable(date));
+  }
+
+  void TheOpenDialogShowsKoreanKindsAndDates() {
+    tavrel::testing::TempDir dir;
+    std::filesystem::create_directory(dir / "자료");
+    std::ofstream(dir / "sample.Tav") << "PK";
+    QStringList kinds;
+    QStringList dates;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->setDirectory(QString::fromStdString(dir.path().string()));
+      QAbstractItemModel* files = dialog->proxyModel();
+      auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+      if (files && view && QTest::qWaitFor([&] { return files->rowCount(view->rootIndex()) == 2; })) {
+        for (int row = 0; row < 2; ++row) {
+          kinds << files->index(row, 2, view->rootIndex()).data().toString();
+          dates << files->index(row, 3, view->rootIndex()).data().toString();
+        }
+      }
+      dialog->reject();
+    });
+    QVERIFY(!tavrel::app::ui::AskOpenFileName(nullptr, QStringLiteral("열기"), QStringLiteral("*")));
+    QVERIFY2(kinds.contains(QStringLiteral("폴더")), qPrintable(kinds.join(',')));
+    QString today = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    for (const QString& date : dates) QVERIFY2(date.startsWith(today), qPrintable(date + " / " + today));
   }
 
   void WindowsFacesDrawHangul() {

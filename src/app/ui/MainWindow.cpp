@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QMdiSubWindow>
@@ -20,6 +19,7 @@
 #include "app/ProjectFiles.h"
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
+#include "app/ui/FileDialogs.h"
 #include "app/ui/KoreanLocale.h"
 #include "app/ui/ManagementInfoDialog.h"
 #include "app/ui/OptionsDialog.h"
@@ -342,21 +342,21 @@ void MainWindow::FileSaveAs() { (void)commands_.SaveAs(); }
 
 std::optional<fs::path> MainWindow::AskOpenPath() {
   if (open_dialog) return open_dialog();
-  QString chosen = QFileDialog::getOpenFileName(
-      this, Utf8("열기"), QString(),
+  std::optional<QString> chosen = AskOpenFileName(
+      this, Utf8("열기"),
       Utf8("입찰내역 파일(*.Tav *.tav Main.Txt MAIN.TXT Gcod11.DBF GCOD11.DBF);;Tavrel용 공사파일(*.Tav *.tav);;"
            "(구)Tavrel용 공사파일(Gcod11.DBF GCOD11.DBF);;텍스트용 공사파일(Main.Txt MAIN.TXT)"));
-  if (chosen.isEmpty()) return std::nullopt;
-  return fs::path(chosen.toStdString());
+  if (!chosen) return std::nullopt;
+  return fs::path(chosen->toStdString());
 }
 
 std::optional<fs::path> MainWindow::AskSavePath(const fs::path& proposed) {
   if (save_dialog) return save_dialog(proposed);
-  QString chosen = QFileDialog::getSaveFileName(this, Utf8("다른이름으로 저장"),
-                                                QString::fromStdString(proposed.string()),
-                                                Utf8("Tavrel용 공사파일(*.Tav)"));
-  if (chosen.isEmpty()) return std::nullopt;
-  return fs::path(chosen.toStdString());
+  std::optional<QString> chosen = AskSaveFileName(this, Utf8("다른이름으로 저장"),
+                                                  QString::fromStdString(proposed.string()),
+                                                  Utf8("Tavrel용 공사파일(*.Tav)"));
+  if (!chosen) return std::nullopt;
+  return fs::path(chosen->toStdString());
 }
 
 bool MainWindow::OpenEstimateWindow() {
