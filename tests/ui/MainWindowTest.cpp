@@ -49,7 +49,9 @@ class MainWindowTest : public QObject {
     QVERIFY(program.interaction.shown.empty());
     QVERIFY(window.estimate() != nullptr);
     QCOMPARE(window.estimate()->objectName(), QString("TTav10_00Form"));
-    QVERIFY(window.windowTitle().endsWith("sample.Tav"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("입찰내역관리(Tavrel Ver4.x) : sample.Tav"));
+    // The first category's items are counted from the start.
+    QCOMPARE(window.findChild<QLabel*>("StatusPanel0")->text(), QStringLiteral(" 자료건수:4건"));
     for (const char* name : kProjectCommands) QVERIFY2(window.Action(name)->isEnabled(), name);
     QVERIFY(window.Action("ActionFileSaveAs")->isEnabled());
 

@@ -361,6 +361,12 @@ std::optional<fs::path> MainWindow::AskSavePath(const fs::path& proposed) {
 
 bool MainWindow::OpenEstimateWindow() {
   auto* window = new views::ui::EstimateWindow(module_, recalculation_);
+  // Connected before the working set opens, so that the first category's
+  // record count reaches the status bar too.
+  connect(window, &views::ui::EstimateWindow::CategoryAmountsChanged, this, &MainWindow::ShowAmounts);
+  connect(window, &views::ui::EstimateWindow::RecordCountText, panels_[0], &QLabel::setText);
+  connect(window, &views::ui::EstimateWindow::InputLanguageText, panels_[1], &QLabel::setText);
+  connect(window, &views::ui::EstimateWindow::Activated, panels_[2], &QLabel::clear);
   QMdiSubWindow* sub = mdi_->addSubWindow(window);
   sub->setWindowFlags(Qt::FramelessWindowHint);
   sub->showMaximized();
@@ -369,10 +375,6 @@ bool MainWindow::OpenEstimateWindow() {
     return false;
   }
   estimate_ = window;
-  connect(window, &views::ui::EstimateWindow::CategoryAmountsChanged, this, &MainWindow::ShowAmounts);
-  connect(window, &views::ui::EstimateWindow::RecordCountText, panels_[0], &QLabel::setText);
-  connect(window, &views::ui::EstimateWindow::InputLanguageText, panels_[1], &QLabel::setText);
-  connect(window, &views::ui::EstimateWindow::Activated, panels_[2], &QLabel::clear);
   window->SetTreeVisible(Action("ActionViewGongjong")->isChecked());
   window->SetAnalysisVisible(Action("ActionViewIlwiDeaga")->isChecked());
   ShowTreeOrAmounts();
