@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 #include <filesystem>
@@ -130,7 +131,14 @@ class BatchPriceWindowTest : public QObject {
     // 185 × 32,500 + 14 × 450,000 + 1,200,000; nothing applied yet.
     QCOMPARE(CategoryMaterial(*program.module, "010101"), 13512500.0);
 
+    // The estimate window rereads the bill and counts its own rows, as the
+    // main window lets it.
+    QObject::connect(&window, &BatchPriceWindow::PricesApplied, &window,
+                     [&window] { emit window.StatusPanelText(0, QStringLiteral(" 자료건수:4건")); });
+    QSignalSpy panels(&window, &BatchPriceWindow::StatusPanelText);
     window.Action("ActionNaeyukUpdate")->trigger();
+    QVERIFY(!panels.isEmpty());
+    QCOMPARE(panels.last().at(1).toString(), QStringLiteral(" 자료건수:%1건").arg(window.model()->rowCount()));
     QCOMPARE(CategoryMaterial(*program.module, "010101"), 13512500.0 + 185 * 7500.0);
     QCOMPARE(CategoryMaterial(*program.module, "01"), 43479805.0 + 185 * 7500.0);
     QVERIFY2(program.interaction.shown.empty(), "every item matches its list row");

@@ -226,8 +226,10 @@ void BatchPriceWindow::NaeyukUpdate() {
   // Only the grid's position: the list's row itself was not changed here.
   if (!bookmark.empty() && list.IsActive()) (void)list.GotoBookmark(bookmark);
   model_->Resume();
-  SelectRecord(list.RecNo(), column);
+  // The windows over the bill reread first, so that the status bar ends on
+  // this window's record count rather than theirs.
   emit PricesApplied();
+  SelectRecord(list.RecNo(), column);
 }
 
 void BatchPriceWindow::SelectRecord(uint32_t record, int column) {
