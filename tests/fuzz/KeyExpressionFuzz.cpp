@@ -107,8 +107,9 @@ void WalkTag(Table& table, const KeyExpression& expression, const std::vector<st
   (void)table.Seek("");
 }
 
-void Index(const DbfBuilder& builder, const KeyExpression& expression,
-           std::string_view for_condition, const std::vector<std::string>& records) {
+void Index(const DbfBuilder& builder, const std::vector<FieldInfo>& fields,
+           const KeyExpression& expression, std::string_view for_condition,
+           const std::vector<std::string>& records) {
   MemoryFileSystem fs;
   fs.SetBytes("T.DBF", builder.Build());
   fs.SetBytes("T.DBT", tavrel::testing::BuildDbt3({}));
@@ -129,7 +130,16 @@ void Index(const DbfBuilder& builder, const KeyExpression& expression,
   Require(reopened.Open("T.DBF").ok());
   Require(reopened.IndexProblems().empty());
   for (const TagDefinition& tag : tags) {
-    Require(reopened.TagExpression(tag.name) == expression.text());
+    // The index may keep the text in another form (trailing blanks go), but
+    // it must mean the same keys.
+    auto reread = KeyExpression::Compile(reopened.TagExpression(tag.name), fields);
+    Require(reread.ok() && reread->length() == expression.length());
+    for (const std::string& record : records) {
+      std::string key, again;
+      expression.Evaluate(record, key);
+      reread->Evaluate(record, again);
+      Require(key == again);
+    }
     Require(reopened.SetOrder(tag.name).ok());
     WalkTag(reopened, expression, records, tag.descending, tag.unique);
   }
@@ -160,6 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(again == key);
   }
   if (!tavrel::xbase::ForCondition::Compile(for_condition).ok()) return 0;
-  Index(builder, *expression, for_condition, records);
+  Index(builder, fields, *expression, for_condition, records);
   return 0;
 }
