@@ -99,17 +99,22 @@ void Extract(const fs::path& archive, const std::string& member, const fs::path&
   fs::remove_all(target, error);
 }
 
-bool IsEmptyDirectory(const fs::path& directory) {
-  std::error_code error;
-  return fs::directory_iterator(directory, error) == fs::directory_iterator();
-}
-
-// Empties `directory`, telling whether it was empty already.
-bool Empty(const fs::path& directory) {
-  bool was_empty = IsEmptyDirectory(directory);
+void RemoveContents(const fs::path& directory) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(directory, error))
     fs::remove_all(entry.path(), error);
+}
+
+// Empties `directory`, telling whether it was empty already; what was left
+// there is named on standard error.
+bool Empty(const fs::path& directory) {
+  bool was_empty = true;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    std::fprintf(stderr, "left behind: %s\n", entry.path().c_str());
+    was_empty = false;
+  }
+  RemoveContents(directory);
   return was_empty;
 }
 
@@ -132,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tavrel::cli::OpenedProject project(dirs.program.path(), interaction);
     (void)project.Open(archive, dirs.null);
   }
-  Empty(dirs.scratch.path());
+  RemoveContents(dirs.scratch.path());
   bool clean = Empty(tavrel::data::UserFolder(dirs.program.path()));
   clean = Empty(tavrel::data::TempFolder(dirs.program.path())) && clean;
   Require(clean);
