@@ -5,9 +5,9 @@
 // program's own writers. Any crash, hang or sanitizer report is a bug; so is:
 // a file that reads differently once saved (saving twice must write the same
 // bytes); options that read back other than as they were saved, whatever
-// else the file holds; an open-file registry that lets a project be opened
-// twice or keeps it after its close; or management information that reads
-// back other than as written.
+// else the file holds; an open-file registry that lets a held project be
+// opened twice or keeps it after its close; or management information that
+// reads back other than as written.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/ProjectGuard.h"
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
 #include "data/IniFile.h"
@@ -76,16 +77,21 @@ void CheckOptions(const std::string& bytes) {
   Require(SameOptions(changed, reread));
 }
 
-// A project registered by "Check" is refused a second time until "Delete",
-// and the file's other entries do not change the answer.
+// While another program holds a project, "Check" refuses it a second time
+// until "Delete"; once that program has ended its entry is stale. The file's
+// other entries do not change the answers.
 void CheckRegistry(const std::string& bytes, const std::string& project_path) {
   const fs::path& program = Directory();
   WriteFile(program / tavrel::app::kOpenListFile, bytes);
+  auto hold = tavrel::app::TakeProjectHold(program, project_path);
+  Require(hold->taken());
   bool registered = tavrel::app::RegisterOpenFile(program, "Check", project_path);
   if (registered) Require(!tavrel::app::RegisterOpenFile(program, "Check", project_path));
   Require(tavrel::app::RegisterOpenFile(program, "Delete", project_path));
   Require(tavrel::app::RegisterOpenFile(program, "Check", project_path));
   Require(!tavrel::app::RegisterOpenFile(program, "Check", project_path));
+  hold->Release();
+  Require(tavrel::app::RegisterOpenFile(program, "Check", project_path));
   Require(tavrel::app::RegisterOpenFile(program, "Delete", project_path));
 }
 
