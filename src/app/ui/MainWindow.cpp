@@ -33,6 +33,7 @@
 #include "views/ui/AnalysisListWindow.h"
 #include "views/ui/BatchPriceWindow.h"
 #include "views/ui/CoreText.h"
+#include "views/ui/SummaryWindow.h"
 #include "xbase/Cp949.h"
 #include "xbase/PosixFileSystem.h"
 
@@ -145,10 +146,11 @@ void MainWindow::CreateActions() {
   Connect("ActionViewGongjong", &MainWindow::ViewGongjong);
   Connect("ActionViewIlwiDeaga", &MainWindow::ViewIlwiDeaga);
   // The report windows come later; their commands say so.
-  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintD", "ActionPrintE"}) {
+  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintE"}) {
     Connect(name, &MainWindow::NotYetAvailable);
   }
   Connect("ActionPrintC", &MainWindow::AnalysisList);
+  Connect("ActionPrintD", &MainWindow::Summary);
   Connect("ActionOption", &MainWindow::Option);
   Connect("ActionBatchInput", &MainWindow::BatchInput);
   Connect("ActionInfo", &MainWindow::Info);
@@ -484,6 +486,13 @@ void MainWindow::AnalysisList() {
   if (!module_.project().IsOpen()) return;
   views::ui::AnalysisListWindow window(module_, list_reports_, this);
   connect(&window, &views::ui::AnalysisListWindow::StatusPanelText, this, &MainWindow::ShowInStatusBar);
+  window.Run();
+}
+
+void MainWindow::Summary() {
+  if (!module_.project().IsOpen()) return;
+  views::ui::SummaryWindow window(module_, list_reports_, this);
+  connect(&window, &views::ui::SummaryWindow::StatusPanelText, this, &MainWindow::ShowInStatusBar);
   window.Run();
 }
 

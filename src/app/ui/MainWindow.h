@@ -46,8 +46,8 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
 
   QAction* Action(const char* name) const;
   views::ui::EstimateWindow* estimate() const { return estimate_; }
-  // The reports the applied analysis list prints with; empty ones say that
-  // they are not available yet.
+  // The reports the applied analysis list and the summary editor print
+  // with; empty ones say that they are not available yet.
   views::ui::ListReports& list_reports() { return list_reports_; }
   calc::Recalculation& recalculation() { return recalculation_; }
 
@@ -99,6 +99,7 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void ReCalculation();
   void BatchInput();
   void AnalysisList();
+  void Summary();
   void ShowInStatusBar(int panel, const QString& text);
   void Help();
   void About();
