@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
@@ -126,10 +127,26 @@ class SummaryWindowTest : public QObject {
                QStringLiteral("A1 총원가 | A2 재료비 | A3 일반관리비 | A4 노무비 1,234,567 | A5 경비 | A6 이윤"));
 
       // F9 inserts before the current row, F4 deletes after asking.
-      GoTo(window, 1);
+      GoTo(window, 1, kAmount);
       Trigger(window, "ActionRowInsert");
       QCOMPARE(Grid(window)->model()->rowCount(), 7);
-      QCOMPARE(Grid(window)->currentIndex().row(), 1);
+      QCOMPARE(Grid(window)->currentIndex(), Grid(window)->model()->index(1, kAmount));
+      // A Korean name, cut to what the field holds: 20 characters in 40 bytes.
+      GoTo(window, 1, kName);
+      QTest::keyClick(Grid(window), Qt::Key_F2);
+      auto* name = Grid(window)->findChild<QLineEdit*>(QStringLiteral("NAMEEditor"));
+      QVERIFY(name != nullptr);
+      // Typed as an input method commits Korean, one syllable at a time.
+      for (QChar syllable : QStringLiteral("직접공사비간접공사비일반관리비이윤부가가치세합계")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(syllable);
+        QApplication::sendEvent(name, &commit);
+      }
+      QCOMPARE(name->text(), QStringLiteral("직접공사비간접공사비일반관리비이윤부가가"));
+      QTest::keyClick(name, Qt::Key_Return);
+      QCOMPARE(Grid(window)->model()->index(1, kName).data().toString(),
+               QStringLiteral("직접공사비간접공사비일반관리비이윤부가가"));
+      QCOMPARE(window.editor()->rows()[1].name, tavrel::Utf8ToCp949("직접공사비간접공사비일반관리비이윤부가가"));
       program.interaction.ScriptAnswers({tavrel::data::Answer::kYes});
       Trigger(window, "ActionRowDelete");
       QCOMPARE(Shown(window),

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
+#include <memory>
 
 #include "views/ui/EstimateGridModel.h"
 #include "views/ui/GridCellPainter.h"
@@ -29,15 +30,19 @@ void SetUpListGrid(QTableView* grid, const char* name, GridCellPainter* painter)
 void AttachListModel(QTableView* grid, EstimateGridModel* model, const std::vector<GridColumnSpec>& columns) {
   grid->setModel(model);
   for (size_t i = 0; i < columns.size(); ++i) grid->setColumnWidth(static_cast<int>(i), ColumnPixels(columns[i].width));
+  // The column the user was in: a reread that adds or removes rows resets
+  // the grid, which forgets its current cell, and a command that did so
+  // should leave the cursor in the same column.
+  auto column = std::make_shared<int>(0);
   QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, grid,
-                   [grid, model](const QModelIndex& current) {
+                   [grid, model, column](const QModelIndex& current) {
+                     if (current.isValid()) *column = current.column();
                      if (current.isValid() && current.row() != model->CurrentRow()) model->MoveTo(current.row());
                      grid->viewport()->update();
                    });
-  QObject::connect(model, &EstimateGridModel::CurrentRowChanged, grid, [grid, model](int row) {
+  QObject::connect(model, &EstimateGridModel::CurrentRowChanged, grid, [grid, model, column](int row) {
     if (row < 0 || row == grid->currentIndex().row()) return;
-    int column = std::max(grid->currentIndex().column(), 0);
-    grid->setCurrentIndex(model->index(row, column));
+    grid->setCurrentIndex(model->index(row, std::clamp(*column, 0, model->columnCount() - 1)));
     grid->scrollTo(grid->currentIndex());
   });
 }
