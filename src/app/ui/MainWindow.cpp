@@ -30,8 +30,10 @@
 #include "data/WindowLayout.h"
 #include "platform/Desktop.h"
 #include "platform/DiskSpace.h"
+#include "views/ui/AnalysisListWindow.h"
 #include "views/ui/BatchPriceWindow.h"
 #include "views/ui/CoreText.h"
+#include "views/ui/SummaryWindow.h"
 #include "xbase/Cp949.h"
 #include "xbase/PosixFileSystem.h"
 
@@ -143,10 +145,12 @@ void MainWindow::CreateActions() {
   Connect("ActionViewDefault", &MainWindow::ViewDefault);
   Connect("ActionViewGongjong", &MainWindow::ViewGongjong);
   Connect("ActionViewIlwiDeaga", &MainWindow::ViewIlwiDeaga);
-  // The print windows come later; their commands say so.
-  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintC", "ActionPrintD", "ActionPrintE"}) {
+  // The report windows come later; their commands say so.
+  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintE"}) {
     Connect(name, &MainWindow::NotYetAvailable);
   }
+  Connect("ActionPrintC", &MainWindow::AnalysisList);
+  Connect("ActionPrintD", &MainWindow::Summary);
   Connect("ActionOption", &MainWindow::Option);
   Connect("ActionBatchInput", &MainWindow::BatchInput);
   Connect("ActionInfo", &MainWindow::Info);
@@ -474,12 +478,27 @@ void MainWindow::NotYetAvailable() {
                                     data::Icon::kInformation);
 }
 
+void MainWindow::ShowInStatusBar(int panel, const QString& text) {
+  if (panel >= 0 && panel < 3) panels_[panel]->setText(text);
+}
+
+void MainWindow::AnalysisList() {
+  if (!module_.project().IsOpen()) return;
+  views::ui::AnalysisListWindow window(module_, list_reports_, this);
+  connect(&window, &views::ui::AnalysisListWindow::StatusPanelText, this, &MainWindow::ShowInStatusBar);
+  window.Run();
+}
+
+void MainWindow::Summary() {
+  if (!module_.project().IsOpen()) return;
+  views::ui::SummaryWindow window(module_, list_reports_, this);
+  connect(&window, &views::ui::SummaryWindow::StatusPanelText, this, &MainWindow::ShowInStatusBar);
+  window.Run();
+}
+
 void MainWindow::BatchInput() {
   views::ui::BatchPriceWindow window(module_, recalculation_, this);
-  connect(&window, &views::ui::BatchPriceWindow::StatusPanelText, this,
-          [this](int panel, const QString& text) {
-            if (panel >= 0 && panel < 3) panels_[panel]->setText(text);
-          });
+  connect(&window, &views::ui::BatchPriceWindow::StatusPanelText, this, &MainWindow::ShowInStatusBar);
   std::optional<views::ui::EstimateWindow::Position> position;
   if (estimate_) position = estimate_->CurrentPosition();
   connect(&window, &views::ui::BatchPriceWindow::PricesApplied, this, [this, position] {
