@@ -1,0 +1,62 @@
+// tavrel-setup: the setup wizard. Installs Setting.ZIP from beside it (or,
+// as the update file, from what is appended to it) into a folder of the
+// user's choice.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <system_error>
+
+#include "app/InstalledFiles.h"
+#include "app/ui/KoreanLocale.h"
+#include "app/ui/QtInteraction.h"
+#include "data/Interaction.h"
+#include "installer/FolderChoice.h"
+#include "installer/Installation.h"
+#include "installer/SetupBundle.h"
+#include "installer/ui/SetupForm.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where Setting.ZIP is looked for: the folder of setup when it is there (a
+// file manager starts programs in the home folder), else the current one.
+fs::path SourceDirectory() {
+  fs::path beside = tavrel::app::ExecutableDirectory();
+  std::error_code error;
+  if (!beside.empty() && fs::exists(beside / tavrel::installer::kSettingArchive, error))
+    return beside;
+  return fs::current_path(error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  (void)tavrel::app::ui::UseKorean(application);
+  tavrel::app::ui::QtInteraction interaction;
+  // The update file carries the archive library and Setting.ZIP behind the
+  // program; they are taken out into a folder of this run's own.
+  QTemporaryDir bundle(QDir(QDir::tempPath()).filePath(QStringLiteral("tavrel-setup-XXXXXX")));
+  fs::path source = SourceDirectory();
+  if (bundle.isValid()) {
+    auto unpacked =
+        tavrel::installer::UnpackSetupBundle("/proc/self/exe", bundle.path().toStdString());
+    if (!unpacked.ok()) {
+      interaction.ShowMessage(
+          tavrel::data::Cp949Text("설치 파일이 손상되었습니다.\r\r" + unpacked.status().message()),
+          "", tavrel::data::Icon::kError);
+      return 1;
+    }
+    if (*unpacked) source = bundle.path().toStdString();
+  }
+  tavrel::installer::ui::SetupForm form(
+      interaction, source,
+      QString::fromStdString(
+          tavrel::installer::DefaultInstallFolder(QDir::homePath().toStdString())),
+      tavrel::platform::CurrentXdgPlaces());
+  interaction.SetParent(&form);
+  form.show();
+  return QApplication::exec();
+}
