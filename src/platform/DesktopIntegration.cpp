@@ -114,7 +114,7 @@ struct Entry {
 };
 
 std::string EntryText(const Entry& entry, const fs::path& installation_dir) {
-  std::string text = "[Desktop Entry]\nType=Application\nVersion=1.5\n";
+  std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
   text += "Name=" + EntryValue(entry.name) + "\n";
   if (!entry.comment.empty()) text += "Comment=" + EntryValue(entry.comment) + "\n";
   text += "Exec=" + entry.exec + "\n";

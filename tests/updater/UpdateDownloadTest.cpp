@@ -102,6 +102,7 @@ class UpdateDownloadTest : public QObject {
   void aDownloadCutShortStartsNothing();
   void aRedirectToPlainHttpIsRefused();
   void aFolderWithoutHttpsIsNotAsked();
+  void aFolderWithoutItsFilesIsNamed();
   void theProgramEndsSilentlyWithoutItsArgument();
 
  private:
@@ -272,6 +273,23 @@ void UpdateDownloadTest::aFolderWithoutHttpsIsNotAsked() {
   QVERIFY2(label.startsWith(Utf8("다운로드 실패: 보안 연결(HTTPS) 주소가 아닙니다")),
            qPrintable(label));
   QCOMPARE(server_.requests, before);
+}
+
+void UpdateDownloadTest::aFolderWithoutItsFilesIsNamed() {
+  server_.answers.clear();
+  QString label;
+  QVERIFY(!Run(server_.Folder(), &label));
+  QCOMPARE(label, Utf8("다운로드 실패: 서버에 파일이 없습니다: UpDateInfo.INI"));
+  QByteArray script = "#!/bin/sh\n";
+  Serve(script, script);
+  server_.answers.erase("/TavrelUpdate/TavrelUpdate.run");
+  QVERIFY(!Run(server_.Folder(), &label));
+  QCOMPARE(label, Utf8("다운로드 실패: 서버에 파일이 없습니다: TavrelUpdate.run"));
+  server_.answers["/TavrelUpdate/UpDateInfo.INI"] = {"[Info]\r\nver=9.9\r\n"};
+  QVERIFY(!Run(server_.Folder(), &label));
+  QCOMPARE(label, Utf8("다운로드 실패: 업데이트 정보에 파일 크기가 없습니다."));
+  QVERIFY(!Started());
+  QVERIFY(TempIsEmpty());
 }
 
 void UpdateDownloadTest::theProgramEndsSilentlyWithoutItsArgument() {

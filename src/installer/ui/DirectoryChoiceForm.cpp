@@ -62,6 +62,10 @@ DirectoryChoiceForm::DirectoryChoiceForm(const QString& start, QWidget* parent) 
   connect(places_, &QComboBox::currentIndexChanged, this, &DirectoryChoiceForm::ShowPlace);
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &DirectoryChoiceForm::ShowSelected);
+  // The model reads folders in the background: the chosen one is brought
+  // into view once its parents have been read.
+  connect(model_, &QFileSystemModel::directoryLoaded, this,
+          [this] { tree_->scrollTo(tree_->currentIndex()); });
   ShowPlace(0);
   tree_->setFocus();
 }

@@ -274,11 +274,16 @@ QWidget* SetupForm::MakeCompleted() {
 }
 
 QWidget* SetupForm::MakeButtons() {
-  auto* panel = new QFrame(this);
+  auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("Panel1"));
-  panel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  auto* row = new QHBoxLayout(panel);
-  row->setContentsMargins(12, 8, 12, 8);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* rule = new QFrame(panel);
+  rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  column->addWidget(rule);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(12, 4, 12, 8);
+  column->addLayout(row);
   row->addStretch(1);
   back_ = new QPushButton(Utf8("< 뒤로"), panel);
   back_->setObjectName(QStringLiteral("BitBtnBack"));

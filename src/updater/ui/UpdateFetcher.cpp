@@ -63,9 +63,21 @@ QString UpdateFetcher::ReasonOf(QNetworkReply* reply) const {
     return Utf8("보안 연결(HTTPS)이 아닌 주소로 넘겨졌습니다.");
   }
   if (reply->url().scheme() != QStringLiteral("https")) return Utf8("보안 연결(HTTPS)이 아닙니다.");
-  if (reply->error() == QNetworkReply::OperationCanceledError)
-    return Utf8("서버의 응답이 없습니다.");
-  return reply->errorString();
+  switch (reply->error()) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+      return Utf8("서버의 응답이 없습니다.");
+    case QNetworkReply::ConnectionRefusedError:
+      return Utf8("서버에 연결할 수 없습니다.");
+    case QNetworkReply::HostNotFoundError:
+      return Utf8("서버를 찾을 수 없습니다: ") + reply->url().host();
+    case QNetworkReply::SslHandshakeFailedError:
+      return Utf8("서버의 인증서를 확인할 수 없습니다.");
+    case QNetworkReply::ContentNotFoundError:
+      return Utf8("서버에 파일이 없습니다: ") + reply->url().fileName();
+    default:
+      return Utf8("네트워크 오류: ") + reply->errorString();
+  }
 }
 
 void UpdateFetcher::OnVersionFileDone() {
@@ -145,11 +157,12 @@ void UpdateFetcher::OnUpdateFileDone() {
   }
   if (reply->error() != QNetworkReply::NoError ||
       reply->url().scheme() != QStringLiteral("https")) {
-    bool cut_short = reply->error() != QNetworkReply::InsecureRedirectError &&
-                     reply->url().scheme() == QStringLiteral("https") &&
+    // A transfer the server began and did not end; any other answer (no
+    // such file, a refused redirect) says what it is itself.
+    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    bool cut_short = status == 200 && reply->error() != QNetworkReply::InsecureRedirectError &&
                      static_cast<quint64>(received_) < manifest_.size;
-    Fail(cut_short ? FromStatus(CheckUpdateFile(manifest_, static_cast<uint64_t>(received_), "")) +
-                         QStringLiteral(" (") + reply->errorString() + QStringLiteral(")")
+    Fail(cut_short ? FromStatus(CheckUpdateFile(manifest_, static_cast<uint64_t>(received_), ""))
                    : ReasonOf(reply));
     return;
   }
