@@ -19,6 +19,7 @@
 #include "support/RecordingInteraction.h"
 #include "support/TempDir.h"
 #include "support/ZipFixture.h"
+#include "xbase/Cp949.h"
 
 namespace fs = std::filesystem;
 using tavrel::installer::ui::DirectoryChoiceForm;
@@ -58,6 +59,7 @@ class SetupFormTest : public QObject {
   void cancelAsksFirst();
   void aFailedInstallationSaysSoAndCloses();
   void theFolderDialogProposesTavrelInTheChosenFolder();
+  void tooLittleSpaceEndsSetupAtOnce();
 
  private:
   QPushButton* Button(const char* name) {
@@ -253,6 +255,25 @@ void SetupFormTest::theFolderDialogProposesTavrelInTheChosenFolder() {
   tree->setCurrentIndex(model->index(QStringLiteral("/")));
   QCOMPARE(edit->text(), QStringLiteral("/Tavrel"));
   QCOMPARE(dialog.ChosenPath(), QStringLiteral("/Tavrel"));
+}
+
+void SetupFormTest::tooLittleSpaceEndsSetupAtOnce() {
+  SetupForm form(interaction_, source_, QString::fromStdString(target_.string()), places_);
+  std::filesystem::path asked;
+  form.SetFreeSpaceProbe([&asked](const std::filesystem::path& where) {
+    asked = where;
+    return std::optional<uint64_t>(15'728'639);
+  });
+  form.show();
+  QTRY_VERIFY(!form.isVisible());
+  QCOMPARE(asked, target_);
+  QCOMPARE(
+      Shown(interaction_),
+      QStringList{Utf8(
+          "하드디스크가 최소 15MByte이상 이어야 실행가능.\n\n확인하신 후 다시 작업 하십시오.")});
+  QCOMPARE(QString::fromStdString(tavrel::Cp949ToUtf8(interaction_.shown.back().title)),
+           Utf8("용량"));
+  QVERIFY(!fs::exists(target_));
 }
 
 QTEST_MAIN(SetupFormTest)

@@ -86,7 +86,8 @@ SetupForm::SetupForm(data::Interaction& interaction, std::filesystem::path sourc
       interaction_(interaction),
       source_dir_(std::move(source_dir)),
       places_(std::move(places)),
-      launcher_(StartDetached) {
+      launcher_(StartDetached),
+      free_space_(FreeBytesFor) {
   setObjectName(QStringLiteral("TSetupForm"));
   setWindowTitle(Utf8("설치하기"));
   setWindowIcon(QIcon(QPixmap::fromImage(platform::ui::DrawProgramIcon(64))));
@@ -312,7 +313,7 @@ void SetupForm::showEvent(QShowEvent* event) {
 }
 
 void SetupForm::Activate() {
-  std::optional<uint64_t> free = FreeBytesFor(InstallationDir().toStdString());
+  std::optional<uint64_t> free = free_space_(InstallationDir().toStdString());
   free_bytes_ = free.value_or(0);
   if (free && *free < kLeastFreeBytes) {
     interaction_.ShowMessage(

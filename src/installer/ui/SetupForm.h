@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "data/Interaction.h"
 #include "installer/WizardFlow.h"
@@ -34,6 +35,10 @@ class SetupForm : public QWidget {
 
   // Replaces the way the installed program is started (tests).
   void SetLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+  // Replaces the way the free space of the installation folder is found
+  // (tests); FreeBytesFor by default.
+  using FreeSpaceProbe = std::function<std::optional<uint64_t>(const std::filesystem::path&)>;
+  void SetFreeSpaceProbe(FreeSpaceProbe probe) { free_space_ = std::move(probe); }
 
   // The checks of an activation: free space where the folder is. Too little
   // shows "하드디스크가 최소 15MByte이상…" titled "용량" and closes the window.
@@ -69,6 +74,7 @@ class SetupForm : public QWidget {
   std::filesystem::path source_dir_;
   platform::XdgPlaces places_;
   Launcher launcher_;
+  FreeSpaceProbe free_space_;
   WizardFlow flow_;
   uint64_t free_bytes_ = 0;
   bool activated_ = false;
