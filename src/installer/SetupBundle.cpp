@@ -80,6 +80,15 @@ Status WriteSetupBundle(const fs::path& program, const fs::path& library, const 
   return error ? Status::IoError(out.string() + ": " + error.message()) : Status::Ok();
 }
 
+bool HasSetupBundle(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in || static_cast<uint64_t>(in.tellg()) < kTrailerSize) return false;
+  std::array<char, kMagic.size()> magic{};
+  in.seekg(-static_cast<std::streamoff>(magic.size()), std::ios::end);
+  in.read(magic.data(), magic.size());
+  return in && magic == kMagic;
+}
+
 Result<bool> UnpackSetupBundle(const fs::path& self, const fs::path& into) {
   std::ifstream in(self, std::ios::binary | std::ios::ate);
   if (!in) return Status::NotFound(self.string() + ": cannot be read");

@@ -14,6 +14,9 @@ namespace tavrel::installer {
 Status WriteSetupBundle(const std::filesystem::path& program, const std::filesystem::path& library,
                         const std::filesystem::path& archive, const std::filesystem::path& out);
 
+// Whether `file` ends in a bundle's trailer.
+bool HasSetupBundle(const std::filesystem::path& file);
+
 // When `self` (the running setup) carries a bundle, writes its library and
 // Setting.ZIP into `into` (a private folder) under the names setup looks for
 // and returns true; false when `self` is a plain program. Corruption when

@@ -160,6 +160,9 @@ TEST(SetupBundle, CarriesTheLibraryAndTheArchiveBehindTheProgram) {
                                    0),
             0u)
       << "the program runs as it is";
+  EXPECT_TRUE(HasSetupBundle(bundle));
+  EXPECT_FALSE(HasSetupBundle(dir / "setup")) << "a plain program";
+  EXPECT_FALSE(HasSetupBundle(dir / "missing"));
   fs::create_directory(dir / "out");
   auto unpacked = UnpackSetupBundle(bundle, dir / "out");
   ASSERT_TRUE(unpacked.ok());

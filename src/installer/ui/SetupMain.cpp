@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "app/InstalledFiles.h"
@@ -38,18 +39,22 @@ int main(int argc, char** argv) {
   tavrel::app::ui::QtInteraction interaction;
   // The update file carries the archive library and Setting.ZIP behind the
   // program; they are taken out into a folder of this run's own.
-  QTemporaryDir bundle(QDir(QDir::tempPath()).filePath(QStringLiteral("tavrel-setup-XXXXXX")));
   fs::path source = SourceDirectory();
-  if (bundle.isValid()) {
+  std::unique_ptr<QTemporaryDir> bundle;
+  if (tavrel::installer::HasSetupBundle("/proc/self/exe")) {
+    bundle = std::make_unique<QTemporaryDir>(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("tavrel-setup-XXXXXX")));
     auto unpacked =
-        tavrel::installer::UnpackSetupBundle("/proc/self/exe", bundle.path().toStdString());
+        bundle->isValid()
+            ? tavrel::installer::UnpackSetupBundle("/proc/self/exe", bundle->path().toStdString())
+            : tavrel::Result<bool>(tavrel::Status::IoError(bundle->errorString().toStdString()));
     if (!unpacked.ok()) {
       interaction.ShowMessage(
-          tavrel::data::Cp949Text("설치 파일이 손상되었습니다.\r\r" + unpacked.status().message()),
+          tavrel::data::Cp949Text("설치 파일을 풀 수 없습니다.\r\r" + unpacked.status().message()),
           "", tavrel::data::Icon::kError);
       return 1;
     }
-    if (*unpacked) source = bundle.path().toStdString();
+    source = bundle->path().toStdString();
   }
   tavrel::installer::ui::SetupForm form(
       interaction, source,
