@@ -15,6 +15,7 @@
 #include "installer/FolderChoice.h"
 #include "installer/Installation.h"
 #include "installer/SetupBundle.h"
+#include "installer/UninstallList.h"
 #include "installer/ui/SetupForm.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +30,16 @@ fs::path SourceDirectory() {
   if (!beside.empty() && fs::exists(beside / tavrel::installer::kSettingArchive, error))
     return beside;
   return fs::current_path(error);
+}
+
+// The folder proposed first: the installation being updated when setup runs
+// in one (tavdown starts the update in the program directory), else
+// "Tavrel" in the home folder.
+fs::path ProposedInstallation() {
+  std::error_code error;
+  fs::path current = fs::current_path(error);
+  if (!error && fs::exists(current / tavrel::installer::kUninstallListFile, error)) return current;
+  return tavrel::installer::DefaultInstallFolder(QDir::homePath().toStdString());
 }
 
 }  // namespace
@@ -56,11 +67,9 @@ int main(int argc, char** argv) {
     }
     source = bundle->path().toStdString();
   }
-  tavrel::installer::ui::SetupForm form(
-      interaction, source,
-      QString::fromStdString(
-          tavrel::installer::DefaultInstallFolder(QDir::homePath().toStdString())),
-      tavrel::platform::CurrentXdgPlaces());
+  tavrel::installer::ui::SetupForm form(interaction, source,
+                                        QString::fromStdString(ProposedInstallation().string()),
+                                        tavrel::platform::CurrentXdgPlaces());
   interaction.SetParent(&form);
   form.show();
   return QApplication::exec();
