@@ -4,7 +4,10 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -28,6 +31,40 @@ bool IsLaidOut(const fs::path& directory) {
   return !directory.empty() && fs::is_directory(directory / "_MASTER", error);
 }
 
+// The package's own files, which the program only reads: a newer package's
+// copy replaces the user's (a program may need the tables of its own
+// version). Print forms and MANAGE.INI keep what the user made of them.
+bool BelongsToPackage(const fs::path& relative) {
+  std::string text = relative.generic_string();
+  return text.rfind("_MASTER/_STROOM/", 0) == 0 ||
+         (!relative.has_parent_path() && relative.extension() == ".html");
+}
+
+bool SameContent(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  if (fs::file_size(a, error) != fs::file_size(b, error) || error) return false;
+  std::ifstream left(a, std::ios::binary);
+  std::ifstream right(b, std::ios::binary);
+  return std::equal(std::istreambuf_iterator<char>(left), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(right));
+}
+
+// Copies `file` to `target` beside it first, so a copy cut short never
+// stands in for the file.
+void CopyInPlace(const fs::path& file, const fs::path& target, std::error_code& error) {
+  fs::path partial = target;
+  partial += ".seeding";
+  fs::copy_file(file, partial, fs::copy_options::overwrite_existing, error);
+  if (!error)
+    fs::permissions(partial, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                    error);
+  if (!error) fs::rename(partial, target, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+  }
+}
+
 Status CopyMissing(const fs::path& from, const fs::path& to) {
   std::error_code error;
   fs::create_directories(to, error);
@@ -41,11 +78,13 @@ Status CopyMissing(const fs::path& from, const fs::path& to) {
     }
     if (it->is_directory()) {
       fs::create_directories(target, error);
-    } else if (it->is_regular_file() && !fs::exists(fs::symlink_status(target))) {
-      fs::copy_file(it->path(), target, error);
-      if (!error)
-        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::add, error);
+    } else if (it->is_regular_file()) {
+      fs::file_status there = fs::symlink_status(target);
+      bool missing = !fs::exists(there);
+      bool outdated = fs::is_regular_file(there) &&
+                      BelongsToPackage(it->path().lexically_relative(from)) &&
+                      !SameContent(it->path(), target);
+      if (missing || outdated) CopyInPlace(it->path(), target, error);
     }
     if (error) return Status::IoError(target.string() + ": " + error.message());
   }

@@ -13,7 +13,7 @@ namespace tavrel::app {
 // holds _MASTER (a folder installation, the build's stage); else
 // $XDG_DATA_HOME/tavrel (~/.local/share/tavrel), made on the first start
 // from the master data a system package installed (see InstalledFiles) and
-// topped up from it on later starts. NotFound, naming the places looked at,
+// brought up to it on later starts (SeedProgramDirectory). NotFound, naming the places looked at,
 // otherwise.
 Result<std::filesystem::path> FindProgramDirectory();
 // The same, for a program that runs from `executable_dir`.
@@ -21,8 +21,10 @@ Result<std::filesystem::path> FindProgramDirectory(const std::filesystem::path& 
 
 // Makes `target` a program directory from the read-only `master_data`: every
 // file of it that `target` lacks is copied (writable by its owner: print
-// forms keep their last use, and the user's copies are the user's), nothing
-// that is there already is replaced, and _USER and _MASTER/_TMP are made.
+// forms keep their last use, and the user's copies are the user's); of the
+// files already there only the package's own — the table templates of
+// _MASTER/_STROOM and the help page — are replaced when they differ; _USER
+// and _MASTER/_TMP are made.
 // A `target` that does not exist yet is laid out beside it and renamed into
 // place whole, so that a program started twice at once never finds it half
 // made. Symbolic links in `master_data` are not followed.

@@ -74,6 +74,16 @@ TEST_F(InstalledLayout, LaterStartsKeepTheUsersFilesAndAddWhatIsNew) {
   EXPECT_EQ(ReadFile(user_ / "_MASTER/_RPTFORM/FORM.DBF"), "the user's page setup");
   EXPECT_EQ(ReadFile(user_ / "_USER/PROJ/GCOD11.DBF"), "work");
   EXPECT_EQ(ReadFile(user_ / "_MASTER/_RPTFORM/NEWFORM.DBF"), "added by an upgrade");
+
+  // An upgrade's templates and help replace the user's copies, which the
+  // program only reads.
+  Put(share_ / "_MASTER/_STROOM/EMST10.DBF", "the next version's template");
+  Put(share_ / "입찰내역관리.html", "new help");
+  ASSERT_TRUE(FindProgramDirectory(bin_).ok());
+  EXPECT_EQ(ReadFile(user_ / "_MASTER/_STROOM/EMST10.DBF"), "the next version's template");
+  EXPECT_EQ(ReadFile(user_ / "입찰내역관리.html"), "new help");
+  EXPECT_EQ(ReadFile(user_ / "_MASTER/_RPTFORM/FORM.DBF"), "the user's page setup");
+  EXPECT_FALSE(fs::exists(user_ / "_MASTER/_STROOM/EMST10.DBF.seeding"));
 }
 
 TEST_F(InstalledLayout, SymbolicLinksInTheMasterDataAreNotFollowed) {
