@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "app/InstalledFiles.h"
 #include "app/ProjectFiles.h"
 #include "app/ProjectGuard.h"
 #include "app/Settings.h"
@@ -265,7 +266,9 @@ bool MainWindow::StartUpdate() {
                                                   data::Icon::kConfirmation, data::Buttons::kYesNo,
                                                   data::Answer::kYes);
   if (answer != data::Answer::kYes) return false;
-  QString downloader = QString::fromStdString((program_dir / "tavdown").string());
+  // The downloader is installed with the programs, which a system package
+  // keeps apart from the user's program directory.
+  QString downloader = QString::fromStdString(CompanionFile(ExecutableDirectory(), "tavdown").string());
   return QProcess::startDetached(downloader, {QString::fromStdString(folder)},
                                  QString::fromStdString(program_dir.string()));
 }
