@@ -173,8 +173,12 @@ int RunExportTextCommand(const std::vector<std::string>& args, CliInteraction& i
   if (!program_dir.ok()) return 1;
   OpenedProject project(*program_dir, interaction);
   if (!project.Open(args[0], err)) return 1;
+  fs::path directory = fs::absolute(args[1]);
+  // A text project there may be open in another program.
+  std::shared_ptr<platform::FileLock> hold = HoldTarget(project.module(), directory / "MAIN.TXT", err);
+  if (!hold) return 1;
   project.module().CloseAll();
-  if (!WriteTextProject(project.module(), fs::absolute(args[1]))) {
+  if (!WriteTextProject(project.module(), directory)) {
     std::fprintf(err, "tavrel-cli: export-text: %s could not be written\n", args[1].c_str());
     return 1;
   }

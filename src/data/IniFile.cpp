@@ -2,6 +2,8 @@
 // that are neither sections nor keys skipped) and written with CR LF.
 #include "data/IniFile.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -135,8 +137,10 @@ Status IniFile::Save(const std::filesystem::path& path) const {
     for (const Entry& entry : section.entries) text += entry.key + "=" + entry.value + "\r\n";
     text += "\r\n";
   }
+  // A name of this program's own: two programs may save one settings file
+  // at the same moment, and the later rename wins whole.
   std::filesystem::path partial = path;
-  partial += ".saving";
+  partial += ".saving-" + std::to_string(::getpid());
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));

@@ -43,13 +43,13 @@ TEST_F(ProjectCommands, DescribesAndDumpsTheSampleProject) {
   EXPECT_NE(info.out.find("\"code\":\"P2026-001\""), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("\"name\":\"행복시 복합민원센터 신축공사\""), std::string::npos);
   EXPECT_NE(info.out.find("\"form\":\"archive\""), std::string::npos);
-  EXPECT_NE(info.out.find("\"EMST10\":6"), std::string::npos);
+  EXPECT_NE(info.out.find("\"EMST10\":31"), std::string::npos);
 
   Output dump = RunCommand([](CliInteraction& i, std::FILE* out, std::FILE* err) {
     return RunDumpCommand({TAVREL_SAMPLE_ARCHIVE, "ekog10", "--order", "CODE"}, i, out, err);
   });
   ASSERT_EQ(dump.code, 0) << dump.err;
-  EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 9);
+  EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 18);
   EXPECT_EQ(dump.out.rfind("{\"CODE\":\"01\",\"NAME\":\"건축공사\"", 0), 0u) << dump.out;
   EXPECT_TRUE(fs::is_empty(program_ / "_USER")) << "working files are gone";
 }
@@ -154,9 +154,18 @@ TEST_F(ProjectCommands, ConvertsToATextProjectAndBack) {
       return RunDumpCommand({project, "EMST10", "--order", "CODE"}, i, out, err);
     }).out;
   };
-  // Categories and item prices come back whole, so the amounts agree.
-  EXPECT_EQ(recalc(back.string()), recalc(TAVREL_SAMPLE_ARCHIVE));
-  EXPECT_NE(recalc(back.string()).find("103062500"), std::string::npos);
+  // Categories and item prices come back whole, so the amounts agree, but
+  // for the one thing the text files do not carry: the division of the
+  // agency's materials (0104), which counts into 01 after the round trip:
+  // 43,479,805 + 322,817,500 material.
+  std::string original = recalc(TAVREL_SAMPLE_ARCHIVE);
+  std::string returned = recalc(back.string());
+  auto without_01 = [](const std::string& lines) { return lines.substr(lines.find('\n') + 1); };
+  EXPECT_EQ(without_01(returned), without_01(original));
+  EXPECT_EQ(returned.substr(0, returned.find('\n')),
+            "{\"CODE\":\"01\",\"NAME\":\"건축공사\",\"SU\":1,\"CST\":366297305,\"LABOR\":357088250,"
+            "\"EXPEN\":15211680,\"HAB\":738597235}");
+  EXPECT_NE(returned.find("109012500"), std::string::npos);
   auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
   EXPECT_EQ(lines(items(back.string())), lines(items(TAVREL_SAMPLE_ARCHIVE)));
   EXPECT_TRUE(fs::is_empty(program_ / "_USER"));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "data/MasterTemplates.h"
 #include "support/RecordingInteraction.h"
 #include "SampleProgram.h"
+#include "WarningRecorder.h"
 #include "support/TempDir.h"
 #include "views/ui/BatchPriceWindow.h"
 #include "views/ui/ProgressPanel.h"
@@ -87,19 +89,24 @@ class BatchPriceWindowTest : public QObject {
     return categories.GetFloat("CST");
   }
 
-  static QLineEdit* OpenPriceEditor(BatchPriceWindow& window, int row) {
-    QModelIndex cell = window.model()->index(row, MaterialListModel::kCst);
+  // The editor of a price cell, emptied (closed editors wait for the event
+  // loop to go).
+  static QLineEdit* OpenPriceEditor(BatchPriceWindow& window, int row, int column = MaterialListModel::kCst) {
+    QModelIndex cell = window.model()->index(row, column);
     window.grid()->setCurrentIndex(cell);
     window.grid()->edit(cell);
-    return window.grid()->findChild<QLineEdit*>(QStringLiteral("PriceEditor"));
+    for (QLineEdit* editor : window.grid()->findChildren<QLineEdit*>(QStringLiteral("PriceEditor"))) {
+      if (editor->isVisible()) {
+        editor->clear();
+        return editor;
+      }
+    }
+    return nullptr;
   }
 
  private slots:
   void APriceTypedInTheGridIsAppliedToTheBill() {
-    Program program;
-    QVERIFY(program.recalculation
-                ->RecalculateAll());  // the stored amounts of the sample are not summed
-    program.main_progress.labels.clear();
+    Program program;  // the sample ships with its amounts summed
     BatchPriceWindow window(*program.module, *program.recalculation);
     QAbstractItemModelTester tester(window.model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -121,11 +128,19 @@ class BatchPriceWindowTest : public QObject {
     QCOMPARE(list.state(), tavrel::xbase::TableState::kBrowse);
     QVERIFY(program.module->project().modified);
     QCOMPARE(window.grid()->currentIndex(), window.model()->index(row, MaterialListModel::kLabor));
-    QCOMPARE(CategoryMaterial(*program.module, "010101"), 12312500.0);  // nothing applied yet
+    // 185 × 32,500 + 14 × 450,000 + 1,200,000; nothing applied yet.
+    QCOMPARE(CategoryMaterial(*program.module, "010101"), 13512500.0);
 
+    // The estimate window rereads the bill and counts its own rows, as the
+    // main window lets it.
+    QObject::connect(&window, &BatchPriceWindow::PricesApplied, &window,
+                     [&window] { emit window.StatusPanelText(0, QStringLiteral(" 자료건수:4건")); });
+    QSignalSpy panels(&window, &BatchPriceWindow::StatusPanelText);
     window.Action("ActionNaeyukUpdate")->trigger();
-    QCOMPARE(CategoryMaterial(*program.module, "010101"), 12312500.0 + 185 * 7500.0);
-    QVERIFY(CategoryMaterial(*program.module, "01") >= 17604500.0 + 185 * 7500.0);
+    QVERIFY(!panels.isEmpty());
+    QCOMPARE(panels.last().at(1).toString(), QStringLiteral(" 자료건수:%1건").arg(window.model()->rowCount()));
+    QCOMPARE(CategoryMaterial(*program.module, "010101"), 13512500.0 + 185 * 7500.0);
+    QCOMPARE(CategoryMaterial(*program.module, "01"), 43479805.0 + 185 * 7500.0);
     QVERIFY2(program.interaction.shown.empty(), "every item matches its list row");
     // The window's own panel showed the work, and the main window has its
     // target back.
@@ -200,6 +215,76 @@ class BatchPriceWindowTest : public QObject {
     QCOMPARE(cell.data().toString(), QStringLiteral("12,345,678,901.25"));
     QVERIFY(!(window.model()->flags(window.model()->index(0, MaterialListModel::kName)) &
               Qt::ItemIsEditable));
+  }
+
+  void KeysAfterAPriceMoveAsWithoutOne() {
+    Program program;
+    BatchPriceWindow window(*program.module, *program.recalculation);
+    window.show();
+    QVERIFY(window.Activate());
+    QTableView* grid = window.grid();
+    MaterialListModel* model = window.model();
+    QVERIFY(model->rowCount() >= 2);
+    struct Case {
+      int enter_key;
+      int key;
+      int from_column;
+      int row;
+      int column;
+    } const cases[] = {
+        {0, Qt::Key_Return, MaterialListModel::kCst, 0, MaterialListModel::kLabor},
+        {0, Qt::Key_Return, MaterialListModel::kExpen, 1, MaterialListModel::kCst},
+        {0, Qt::Key_Tab, MaterialListModel::kLabor, 0, MaterialListModel::kExpen},
+        {0, Qt::Key_Backtab, MaterialListModel::kLabor, 0, MaterialListModel::kCst},
+        {1, Qt::Key_Return, MaterialListModel::kLabor, 1, MaterialListModel::kLabor},
+        {2, Qt::Key_Return, MaterialListModel::kCst, 0, MaterialListModel::kCst},
+    };
+    tavrel::testing::WarningRecorder warnings;
+    for (bool edit : {false, true}) {
+      for (const Case& c : cases) {
+        QString what = QStringLiteral("edit %1, option %2, key %3 from column %4")
+                           .arg(edit).arg(c.enter_key).arg(c.key).arg(c.from_column);
+        program.module->options().enter_key = c.enter_key;
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, c.from_column));
+        QWidget* target = grid;
+        if (edit) {
+          target = OpenPriceEditor(window, 0, c.from_column);
+          QVERIFY2(target != nullptr, qPrintable(what));
+          QTest::keyClicks(target, QStringLiteral("777"));
+        }
+        QTest::keyClick(target, Qt::Key(c.key), c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY2(grid->currentIndex() == model->index(c.row, c.column),
+                 qPrintable(what + QStringLiteral(" ended on %1,%2").arg(grid->currentIndex().row())
+                                       .arg(grid->currentIndex().column())));
+        if (edit) QCOMPARE(model->index(0, c.from_column).data().toString(), QStringLiteral("777"));
+      }
+    }
+    QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+  }
+
+  void EveryTextFitsItsColumn() {
+    Program program;
+    {
+      // A layout kept with a code column too narrow for any code.
+      BatchPriceWindow narrow(*program.module, *program.recalculation);
+      narrow.grid()->setColumnWidth(MaterialListModel::kCode, 20);
+    }
+    BatchPriceWindow window(*program.module, *program.recalculation);
+    window.resize(1400, 700);
+    window.show();
+    QVERIFY(window.Activate());
+    QTableView* grid = window.grid();
+    MaterialListModel* model = window.model();
+    QVERIFY(model->rowCount() > 0);
+    QFontMetrics metrics(grid->font());
+    for (int column = 0; column < MaterialListModel::kColumnCount; ++column) {
+      for (int row = 0; row < model->rowCount(); ++row) {
+        QString text = model->index(row, column).data().toString();
+        QVERIFY2(grid->columnWidth(column) >= metrics.horizontalAdvance(text),
+                 qPrintable(QStringLiteral("\"%1\" in %2 pixels").arg(text).arg(grid->columnWidth(column))));
+      }
+    }
   }
 
   void WithoutAnOpenBillTheWindowClosesItself() {

@@ -23,10 +23,12 @@
 #include "data/MasterTemplates.h"
 #include "support/RecordingInteraction.h"
 #include "SampleProgram.h"
+#include "WarningRecorder.h"
 #include "support/TempDir.h"
 #include "views/EstimateColumns.h"
 #include "views/ui/EstimateWindow.h"
 #include "views/ui/GroupedHeaderView.h"
+#include "xbase/Cp949.h"
 
 namespace fs = std::filesystem;
 using tavrel::views::ui::EstimateWindow;
@@ -75,6 +77,14 @@ struct Program : tavrel::testing::SampleProgram {
   std::string Current() const { return window->current_category(); }
 };
 
+// The grid's open cell editor (closed ones wait for the event loop to go).
+QLineEdit* OpenEditor(const QTableView* grid) {
+  for (QLineEdit* editor : grid->findChildren<QLineEdit*>()) {
+    if (editor->isVisible()) return editor;
+  }
+  return nullptr;
+}
+
 GroupedHeaderView* HeaderOf(QTableView* grid) { return qobject_cast<GroupedHeaderView*>(grid->horizontalHeader()); }
 
 // The band a header draws over `first` and the `count` columns from it.
@@ -107,7 +117,7 @@ class EstimateWindowTest : public QObject {
     QCOMPARE(tree->currentItem()->text(0), U("01:공통가설공사"));
     QCOMPARE(program.Label("LabelKongjongName"),
              U("[ P2026-001 - 행복시 복합민원센터 신축공사 - 건축공사 - 가설공사 - 공통가설공사  ]"));
-    QCOMPARE(program.Items()->model()->rowCount(), 2);
+    QCOMPARE(program.Items()->model()->rowCount(), 4);
     QCOMPARE(program.Items()->model()->index(1, 0).data().toString(), U("현장사무소"));
     QCOMPARE(program.Items()->model()->index(0, program.ItemColumn("SUMAMT")).data().toString(), U("8,380,500"));
     QCOMPARE(program.Label("LabelNameDisplay"), U("[ 항목명 : 가설울타리 - EGI휀스 H=3.0m - m ]"));
@@ -115,18 +125,19 @@ class EstimateWindowTest : public QObject {
     QAbstractItemModelTester items(program.Items()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester lines(program.Lines()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy counts(program.window.get(), &EstimateWindow::RecordCountText);
-    // A click on the analysis category shows its one item and that item's
-    // analysis lines below.
+    // A click on the formwork category shows its items, the first priced by
+    // an analysis whose four lines show below.
     tree->setCurrentItem(tree->topLevelItem(0)->child(1)->child(0));
     QCOMPARE(program.Current(), std::string("010201"));
     QCOMPARE(program.module->Main("EKOG10").GetText("CODE"), std::string("010201"));
-    QCOMPARE(program.Items()->model()->rowCount(), 1);
-    QVERIFY(program.Lines()->model()->rowCount() > 0);
+    QCOMPARE(program.Items()->model()->rowCount(), 2);
+    QCOMPARE(program.Lines()->model()->rowCount(), 4);
+    QCOMPARE(program.Lines()->model()->index(3, 0).data().toString(), U("공구손료"));
     QVERIFY(!counts.isEmpty());
-    QCOMPARE(counts.last().at(0).toString(), U(" 자료건수:1건"));
+    QCOMPARE(counts.last().at(0).toString(), U(" 자료건수:2건"));
     QCOMPARE(program.Label("LabelKongjongName"),
              U("[ P2026-001 - 행복시 복합민원센터 신축공사 - 건축공사 - 철근콘크리트공사 - 거푸집공사  ]"));
-    QVERIFY(!program.window->SelectCategory("0103"));
+    QVERIFY(!program.window->SelectCategory("0105"));
     QCOMPARE(program.Current(), std::string("010201"));
   }
 
@@ -137,11 +148,12 @@ class EstimateWindowTest : public QObject {
       const char* button;
       const char* to;
     } const cases[] = {
-        {"0201", "SpeedButtonNext", "0201"},       // the last category stays
-        {"0201", "SpeedButtonPrior", "010202"},    // first child: the last leaf of the previous top level
+        {"020201", "SpeedButtonNext", "020201"},   // the last category stays
+        {"020101", "SpeedButtonPrior", "0104"},    // first leaf: back over its parents to the previous top level's last
         {"010101", "SpeedButtonPrior", "010101"},  // nothing before the first leaf
         {"010201", "SpeedButtonPrior", "010102"},  // back over the parent
         {"010102", "SpeedButtonNext", "010201"},   // the next parent resolves to its first leaf
+        {"0104", "SpeedButtonNext", "020101"},     // on into the next top level's first leaf
     };
     for (const Case& c : cases) {
       QVERIFY2(program.window->SelectCategory(c.from), c.from);
@@ -152,7 +164,7 @@ class EstimateWindowTest : public QObject {
   }
 
   void QuantityEditingFollowsTheProjectMode() {
-    Program program;  // on 010101: two ordinary items
+    Program program;  // on 010101: four ordinary items
     std::string& mode = program.module->project().quan_edit_mode;
     struct Case {
       const char* mode;
@@ -163,7 +175,7 @@ class EstimateWindowTest : public QObject {
     // The second item becomes a class-2 item.
     tavrel::xbase::Table& items = program.module->Main("EMST10");
     QVERIFY(items.SetRecNo(items.RecNo()).ok());
-    QVERIFY(program.Items()->model()->rowCount() == 2);
+    QVERIFY(program.Items()->model()->rowCount() == 4);
     program.Items()->setCurrentIndex(program.Items()->model()->index(1, 0));
     QVERIFY(items.Edit().ok());
     QVERIFY(items.SetText("CODE1", "56900011234").ok());
@@ -185,16 +197,16 @@ class EstimateWindowTest : public QObject {
   }
 
   void APriceEditChangesTheCategoryAmounts() {
-    Program program;  // 010101: 185 m at 32,500 and 14 months at 450,000
+    Program program;  // 010101: 185 m at 32,500, 14 months at 450,000 and 1,200,000 once
     QSignalSpy amounts(program.window.get(), &EstimateWindow::CategoryAmountsChanged);
     QAbstractItemModel* model = program.Items()->model();
     program.Items()->setCurrentIndex(model->index(1, program.ItemColumn("CST")));
     QVERIFY(model->setData(model->index(1, program.ItemColumn("CST")), QStringLiteral("500000")));
     QCOMPARE(model->index(1, program.ItemColumn("CSTAMT")).data().toString(), U("7,000,000"));
-    // 185 × 32,500 + 14 × 500,000
-    QCOMPARE(program.Label("LabelCst"), U("재료비: 13,012,500"));
+    // 185 × 32,500 + 14 × 500,000 + 1,200,000
+    QCOMPARE(program.Label("LabelCst"), U("재료비: 14,212,500"));
     QVERIFY(!amounts.isEmpty());
-    QCOMPARE(program.module->Main("EKOG10").GetFloat("CST"), 13012500.0);
+    QCOMPARE(program.module->Main("EKOG10").GetFloat("CST"), 14212500.0);
     QCOMPARE(program.Items()->currentIndex().row(), 1);
     QVERIFY(program.module->project().modified);
   }
@@ -202,11 +214,12 @@ class EstimateWindowTest : public QObject {
   void KeysInTheItemGrid() {
     Program program;
     QTableView* grid = program.Items();
+    int cst = program.ItemColumn("CST");
     struct Case {
       int enter_key;
       int row;
       int column;
-    } const cases[] = {{0, 0, 1}, {1, 1, 0}, {2, 0, 0}};
+    } const cases[] = {{0, 0, cst}, {1, 1, 0}, {2, 0, 0}};
     for (const Case& c : cases) {
       program.module->options().enter_key = c.enter_key;
       grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -216,8 +229,73 @@ class EstimateWindowTest : public QObject {
     }
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_Insert);
-    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->rowCount(), 4);
     QVERIFY(program.interaction.shown.empty());
+  }
+
+  void KeysAfterAnEditMoveAsWithoutOne() {
+    Program program;  // 010101: four items, quantities read-only
+    program.window->resize(1400, 800);
+    program.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(program.window.get()));
+    QTableView* grid = program.Items();
+    QAbstractItemModel* model = grid->model();
+    const int cst = program.ItemColumn("CST");
+    const int labor = program.ItemColumn("LABOR");
+    const int expen = program.ItemColumn("EXPEN");
+    struct Case {
+      int enter_key;
+      int key;
+      int from_column;
+      int row;
+      int column;
+    } const cases[] = {
+        {0, Qt::Key_Return, cst, 0, labor},   // right, over the amount, to the next price
+        {0, Qt::Key_Return, expen, 1, cst},   // on to the next row's first price
+        {0, Qt::Key_Tab, cst, 0, labor},
+        {0, Qt::Key_Backtab, labor, 0, cst},
+        {1, Qt::Key_Return, cst, 1, cst},     // 아래로 이동
+        {1, Qt::Key_Tab, labor, 0, expen},    // Tab moves right whatever Enter does
+        {2, Qt::Key_Return, labor, 0, labor}, // 현위치 그대로
+    };
+    tavrel::testing::WarningRecorder warnings;
+    for (bool edit : {false, true}) {
+      for (const Case& c : cases) {
+        QString what = QStringLiteral("edit %1, option %2, key %3 from column %4")
+                           .arg(edit).arg(c.enter_key).arg(c.key).arg(c.from_column);
+        program.module->options().enter_key = c.enter_key;
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, c.from_column));
+        QWidget* target = grid;
+        if (edit) {
+          QTest::keyClick(grid, Qt::Key_3);  // opens the cell's editor with the 3
+          target = OpenEditor(grid);
+          QVERIFY2(target && target->isVisible(), qPrintable(what));
+          QTest::keyClicks(target, QStringLiteral("3000"));
+        }
+        QTest::keyClick(target, Qt::Key(c.key), c.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QVERIFY2(grid->currentIndex() == model->index(c.row, c.column),
+                 qPrintable(what + QStringLiteral(" ended on %1,%2").arg(grid->currentIndex().row())
+                                       .arg(grid->currentIndex().column())));
+        if (edit) QCOMPARE(model->index(0, c.from_column).data(Qt::EditRole).toString(), QStringLiteral("33000"));
+        // The module's item is the row the grid shows, so the next edit lands there.
+        QCOMPARE(QString::fromStdString(tavrel::Cp949ToUtf8(program.module->Main("EMST10").GetText("NAME"))),
+                 model->index(c.row, program.ItemColumn("NAME")).data().toString());
+      }
+    }
+    // The number typed after the move goes into the cell moved to.
+    program.module->options().enter_key = 0;
+    grid->setCurrentIndex(model->index(1, cst));
+    QTest::keyClick(grid, Qt::Key_4);
+    QTest::keyClicks(OpenEditor(grid), QStringLiteral("50"));
+    QTest::keyClick(OpenEditor(grid), Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_1);
+    QTest::keyClicks(OpenEditor(grid), QStringLiteral("2800"));
+    QTest::keyClick(OpenEditor(grid), Qt::Key_Return);
+    QCOMPARE(model->index(1, cst).data(Qt::EditRole).toString(), QStringLiteral("450"));
+    QCOMPARE(model->index(1, labor).data(Qt::EditRole).toString(), QStringLiteral("12800"));
+    QCOMPARE(grid->currentIndex(), model->index(1, expen));
+    QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
   }
 
   void SavingBeneathTheWindowKeepsItsGrids() {
@@ -229,8 +307,8 @@ class EstimateWindowTest : public QObject {
     QVERIFY(tavrel::app::OpenWorkingSet(*program.module));
     program.module->project().saving = false;
     QVERIFY(program.interaction.shown.empty());
-    QVERIFY(program.window->SelectCategory("0201"));
-    QCOMPARE(program.Items()->model()->rowCount(), 1);
+    QVERIFY(program.window->SelectCategory("020101"));
+    QCOMPARE(program.Items()->model()->rowCount(), 3);
     QCOMPARE(program.Items()->model()->index(0, 0).data().toString(), U("굴삭기 터파기"));
   }
 

@@ -7,7 +7,8 @@
 namespace tavrel::views {
 namespace {
 
-// The sample project's categories; the leaves hold items.
+// A small three-level tree whose last top level is a leaf; the leaves hold
+// items.
 const std::vector<std::string> kCodes = {"01",     "0101", "010101", "010102", "0102",
                                          "010201", "010202", "02",   "0201"};
 const std::set<std::string, std::less<>> kWithItems = {"010101", "010102", "010201", "010202", "0201"};

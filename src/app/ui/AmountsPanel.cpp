@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QRect>
+#include <algorithm>
 
 namespace tavrel::app::ui {
 
@@ -33,13 +35,26 @@ void AmountsPanel::ShowAmounts(double material, double labour, double expense) {
   for (int row = 0; row < 4; ++row) values_[row]->setText(locale.toString(amounts[row], 'f', 0));
 }
 
+void AmountsPanel::KeepWithinWindow() {
+  QRect area = parentWidget() ? parentWidget()->rect() : QRect();
+  if (area.isEmpty()) return;
+  QRect placed = geometry();
+  placed.setWidth(std::min(placed.width(), area.width()));
+  placed.setHeight(std::min(placed.height(), area.height()));
+  placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() + 1 - placed.width()));
+  placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() + 1 - placed.height()));
+  if (placed != geometry()) setGeometry(placed);
+}
+
 void AmountsPanel::mousePressEvent(QMouseEvent* event) {
   grab_ = event->position().toPoint();
   raise();
 }
 
 void AmountsPanel::mouseMoveEvent(QMouseEvent* event) {
-  if (event->buttons() & Qt::LeftButton) move(mapToParent(event->position().toPoint() - grab_));
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  move(mapToParent(event->position().toPoint() - grab_));
+  KeepWithinWindow();  // dragged anywhere within the window, but not out of it
 }
 
 }  // namespace tavrel::app::ui

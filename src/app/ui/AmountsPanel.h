@@ -18,6 +18,11 @@ class AmountsPanel : public QFrame {
   // The amounts as the panel shows them (material, labour, expense).
   void ShowAmounts(double material, double labour, double expense);
 
+  // Moves the panel, shrunk when it is larger, into its window, so that a
+  // position kept from a larger window or screen never leaves it out of
+  // reach.
+  void KeepWithinWindow();
+
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QMdiSubWindow>
@@ -21,6 +20,8 @@
 #include "app/ProjectGuard.h"
 #include "app/Settings.h"
 #include "app/UpdateCheck.h"
+#include "app/ui/FileDialogs.h"
+#include "app/ui/KoreanLocale.h"
 #include "app/ui/ManagementInfoDialog.h"
 #include "app/ui/OptionsDialog.h"
 #include "app/ui/QtInteraction.h"
@@ -59,7 +60,7 @@ MainWindow::MainWindow(data::DataModuleTav10& module, QWidget* parent)
       edit_rules_(module, recalculation_),
       commands_(module, *this) {
   setObjectName("TTavMenu_Form");
-  setWindowTitle(Utf8("입찰내역관리(Tavrel)"));
+  setWindowTitle(Utf8(kProgramTitle));
   setGeometry(0, 0, 1024, 743);
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MDIClient");
@@ -238,9 +239,13 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  if (amounts_ && !amounts_->isVisible()) {
+  if (!amounts_) return;
+  // A hidden panel keeps to its default corner until a kept position has
+  // been restored; after that it stays where the user left it.
+  if (!amounts_restored_ && !amounts_->isVisible()) {
     amounts_->move(width() - amounts_->width() - 15, height() - amounts_->height() - 70);
   }
+  amounts_->KeepWithinWindow();
 }
 
 // --- Start and end ----------------------------------------------------------------
@@ -307,7 +312,9 @@ void MainWindow::LoadPanelPosition() {
   data::PanelGeometry geometry;
   if (data::LoadPanelGeometry(ini, "TTavMenu_Form", "PanelGongjongSumDisplay", geometry)) {
     amounts_->setGeometry(geometry.left, geometry.top, geometry.width, geometry.height);
+    amounts_restored_ = true;
   }
+  amounts_->KeepWithinWindow();
 }
 
 void MainWindow::SavePanelPosition() {
@@ -328,25 +335,31 @@ void MainWindow::FileSaveAs() { (void)commands_.SaveAs(); }
 
 std::optional<fs::path> MainWindow::AskOpenPath() {
   if (open_dialog) return open_dialog();
-  QString chosen = QFileDialog::getOpenFileName(
-      this, Utf8("열기"), QString(),
+  std::optional<QString> chosen = AskOpenFileName(
+      this, Utf8("열기"),
       Utf8("입찰내역 파일(*.Tav *.tav Main.Txt MAIN.TXT Gcod11.DBF GCOD11.DBF);;Tavrel용 공사파일(*.Tav *.tav);;"
            "(구)Tavrel용 공사파일(Gcod11.DBF GCOD11.DBF);;텍스트용 공사파일(Main.Txt MAIN.TXT)"));
-  if (chosen.isEmpty()) return std::nullopt;
-  return fs::path(chosen.toStdString());
+  if (!chosen) return std::nullopt;
+  return fs::path(chosen->toStdString());
 }
 
 std::optional<fs::path> MainWindow::AskSavePath(const fs::path& proposed) {
   if (save_dialog) return save_dialog(proposed);
-  QString chosen = QFileDialog::getSaveFileName(this, Utf8("다른이름으로 저장"),
-                                                QString::fromStdString(proposed.string()),
-                                                Utf8("Tavrel용 공사파일(*.Tav)"));
-  if (chosen.isEmpty()) return std::nullopt;
-  return fs::path(chosen.toStdString());
+  std::optional<QString> chosen = AskSaveFileName(this, Utf8("다른이름으로 저장"),
+                                                  QString::fromStdString(proposed.string()),
+                                                  Utf8("Tavrel용 공사파일(*.Tav)"));
+  if (!chosen) return std::nullopt;
+  return fs::path(chosen->toStdString());
 }
 
 bool MainWindow::OpenEstimateWindow() {
   auto* window = new views::ui::EstimateWindow(module_, recalculation_);
+  // Connected before the working set opens, so that the first category's
+  // record count reaches the status bar too.
+  connect(window, &views::ui::EstimateWindow::CategoryAmountsChanged, this, &MainWindow::ShowAmounts);
+  connect(window, &views::ui::EstimateWindow::RecordCountText, panels_[0], &QLabel::setText);
+  connect(window, &views::ui::EstimateWindow::InputLanguageText, panels_[1], &QLabel::setText);
+  connect(window, &views::ui::EstimateWindow::Activated, panels_[2], &QLabel::clear);
   QMdiSubWindow* sub = mdi_->addSubWindow(window);
   sub->setWindowFlags(Qt::FramelessWindowHint);
   sub->showMaximized();
@@ -355,10 +368,6 @@ bool MainWindow::OpenEstimateWindow() {
     return false;
   }
   estimate_ = window;
-  connect(window, &views::ui::EstimateWindow::CategoryAmountsChanged, this, &MainWindow::ShowAmounts);
-  connect(window, &views::ui::EstimateWindow::RecordCountText, panels_[0], &QLabel::setText);
-  connect(window, &views::ui::EstimateWindow::InputLanguageText, panels_[1], &QLabel::setText);
-  connect(window, &views::ui::EstimateWindow::Activated, panels_[2], &QLabel::clear);
   window->SetTreeVisible(Action("ActionViewGongjong")->isChecked());
   window->SetAnalysisVisible(Action("ActionViewIlwiDeaga")->isChecked());
   ShowTreeOrAmounts();
@@ -400,9 +409,22 @@ void MainWindow::UpdateCommands() {
 }
 
 void MainWindow::RecalculateAll() {
+  std::optional<views::ui::EstimateWindow::Position> position;
+  if (estimate_) position = estimate_->CurrentPosition();
   // The command shows its own failures and the amounts it could not store.
   recalculation_.RecalculateAll();
-  if (estimate_) estimate_->RefreshViews();
+  if (estimate_) estimate_->ShowPosition(*position);
+  ShowAmounts();
+}
+
+void MainWindow::RememberPosition() {
+  kept_position_.reset();
+  if (estimate_) kept_position_ = estimate_->CurrentPosition();
+}
+
+void MainWindow::RestorePosition() {
+  if (estimate_ && kept_position_) estimate_->ShowPosition(*kept_position_);
+  kept_position_.reset();
   ShowAmounts();
 }
 
@@ -458,8 +480,10 @@ void MainWindow::BatchInput() {
           [this](int panel, const QString& text) {
             if (panel >= 0 && panel < 3) panels_[panel]->setText(text);
           });
-  connect(&window, &views::ui::BatchPriceWindow::PricesApplied, this, [this] {
-    if (estimate_) estimate_->RefreshViews();
+  std::optional<views::ui::EstimateWindow::Position> position;
+  if (estimate_) position = estimate_->CurrentPosition();
+  connect(&window, &views::ui::BatchPriceWindow::PricesApplied, this, [this, position] {
+    if (estimate_ && position) estimate_->ShowPosition(*position);
     ShowAmounts();
   });
   window.Run();
@@ -482,8 +506,9 @@ void MainWindow::Info() {
 void MainWindow::Help() {
   fs::path help = module_.project().program_dir / "입찰내역관리.html";
   if (!platform::ShowHelp(help, "")) {
-    module_.interaction().ShowMessage(data::Cp949Text("도움말을 열 수 없습니다."), data::Cp949Text("확인"),
-                                      data::Icon::kWarning);
+    // The user can still open the page by hand when told where it is.
+    module_.interaction().ShowMessage(data::Cp949Text("도움말을 열 수 없습니다.\r\r") + Utf8ToCp949(help.string()),
+                                      data::Cp949Text("확인"), data::Icon::kWarning);
   }
 }
 

@@ -57,6 +57,9 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void UpdateCommands() override;
   void RecalculateAll() override;
   void SetChangeHandlers(bool on) override { edit_rules_.SetChangeHandlers(on); }
+  // The estimate window's category, item and column, kept around a save.
+  void RememberPosition() override;
+  void RestorePosition() override;
   // The progress window of a text import or export, shown without being
   // modal until CloseConvertWindow frees it.
   data::ProgressTarget* OpenConvertWindow(std::string_view mode) override;
@@ -106,8 +109,10 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   FileCommands commands_;
   QMdiArea* mdi_ = nullptr;
   QPointer<views::ui::EstimateWindow> estimate_;
+  std::optional<views::ui::EstimateWindow::Position> kept_position_;
   QPointer<ConvertProgressWindow> convert_;
   AmountsPanel* amounts_ = nullptr;
+  bool amounts_restored_ = false;
   QLabel* panels_[3] = {};
   std::map<std::string, QAction*> actions_;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/ui/KoreanLocale.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::app::ui {
@@ -39,7 +40,7 @@ QMessageBox::StandardButton ButtonOf(data::Answer answer) {
 }
 
 QString Title(std::string_view title) {
-  return title.empty() ? QApplication::applicationDisplayName() : FromCore(title);
+  return title.empty() ? QString::fromUtf8(kProgramTitle) : FromCore(title);
 }
 
 }  // namespace

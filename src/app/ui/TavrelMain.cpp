@@ -2,13 +2,16 @@
 #include <QApplication>
 
 #include "app/ProgramDirectory.h"
+#include "app/ui/KoreanLocale.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/QtInteraction.h"
 #include "data/DataModule.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QApplication::setApplicationDisplayName(QString::fromUtf8("입찰내역관리(Tavrel)"));
+  // No application display name: Qt would append it to every caption, and
+  // the main window's caption already names the program.
+  (void)tavrel::app::ui::UseKorean(application);  // without Qt's translations its dialogs stay English
   auto program_dir = tavrel::app::FindProgramDirectory();
   tavrel::app::ui::QtInteraction interaction;
   if (!program_dir.ok()) {

@@ -18,6 +18,7 @@
 #include "data/WindowLayout.h"
 #include "views/ui/ProgressPanel.h"
 #include "views/ui/CoreText.h"
+#include "views/ui/GridCursor.h"
 #include "views/ui/MaterialListDelegate.h"
 #include "views/ui/MaterialListModel.h"
 #include "xbase/Cp949.h"
@@ -132,7 +133,8 @@ void BatchPriceWindow::CreateGrid() {
     grid_->setColumnWidth(column, MaterialListModel::WidthOf(column) * CharacterWidth());
   }
   grid_->installEventFilter(this);
-  connect(delegate_, &MaterialListDelegate::EnterPressed, this, &BatchPriceWindow::MoveAfterEnter);
+  connect(delegate_, &MaterialListDelegate::EditEndedByKey, this,
+          [this](int row, int column, int key) { MoveAfterKey(model_->index(row, column), key); });
   connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             // The handle follows the grid's row, as a data-bound grid's cursor does.
@@ -193,7 +195,20 @@ void BatchPriceWindow::Collect(calc::ListCollection when) {
   // The command shows its own failures.
   recalculation_.CollectMaterialList(when, *progress_);
   model_->Resume();
+  FitColumnsToContent();
   SelectRecord(module_.Main("ELST20").RecNo(), column);
+}
+
+// Codes of one material differ only in their last digits and names repeat,
+// so a cut text would hide which row is which: every column is widened to
+// its widest text (never narrowed below the kept layout).
+void BatchPriceWindow::FitColumnsToContent() {
+  for (int column = 0; column < MaterialListModel::kColumnCount; ++column) {
+    if (grid_->isColumnHidden(column)) continue;
+    int kept = grid_->columnWidth(column);
+    grid_->resizeColumnToContents(column);
+    if (grid_->columnWidth(column) < kept) grid_->setColumnWidth(column, kept);
+  }
 }
 
 void BatchPriceWindow::NaeyukUpdate() {
@@ -211,8 +226,10 @@ void BatchPriceWindow::NaeyukUpdate() {
   // Only the grid's position: the list's row itself was not changed here.
   if (!bookmark.empty() && list.IsActive()) (void)list.GotoBookmark(bookmark);
   model_->Resume();
-  SelectRecord(list.RecNo(), column);
+  // The windows over the bill reread first, so that the status bar ends on
+  // this window's record count rather than theirs.
   emit PricesApplied();
+  SelectRecord(list.RecNo(), column);
 }
 
 void BatchPriceWindow::SelectRecord(uint32_t record, int column) {
@@ -230,41 +247,30 @@ bool BatchPriceWindow::eventFilter(QObject* object, QEvent* event) {
   // Rows are neither added nor removed here: the list comes from the bill.
   if (key->key() == Qt::Key_Insert) return true;
   if (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)) return true;
-  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-    MoveAfterEnter();
-    return true;
+  bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  switch (plain ? key->key() : 0) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      MoveAfterKey(grid_->currentIndex(), Qt::Key_Return);
+      return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+      bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+      MoveAfterKey(grid_->currentIndex(), back ? Qt::Key_Backtab : Qt::Key_Tab);
+      return true;
+    }
+    default:
+      return false;
   }
-  return false;
 }
 
-// Enter in the grid is followed by the key of the options: Tab (next column,
-// then the next row), Down, or nothing.
-void BatchPriceWindow::MoveAfterEnter() {
-  QModelIndex current = grid_->currentIndex();
-  if (!current.isValid()) return;
-  int enter_key = module_.options().enter_key;
-  if (enter_key == 2) return;
-  int row = current.row();
-  if (enter_key == 1) {
-    if (row + 1 < model_->rowCount()) grid_->setCurrentIndex(current.siblingAtRow(row + 1));
-    return;
-  }
-  QHeaderView* header = grid_->horizontalHeader();
-  for (int visual = header->visualIndex(current.column()) + 1; visual < header->count(); ++visual) {
-    int column = header->logicalIndex(visual);
-    if (!header->isSectionHidden(column)) {
-      grid_->setCurrentIndex(current.siblingAtColumn(column));
-      return;
-    }
-  }
-  if (row + 1 >= model_->rowCount()) return;
-  for (int visual = 0; visual < header->count(); ++visual) {
-    int column = header->logicalIndex(visual);
-    if (!header->isSectionHidden(column)) {
-      grid_->setCurrentIndex(model_->index(row + 1, column));
-      return;
-    }
-  }
+// Enter moves as the options say, Tab and Shift+Tab to the next or previous
+// price; the same after an edit as without one.
+void BatchPriceWindow::MoveAfterKey(const QModelIndex& from, int key) {
+  GridMove move = key == Qt::Key_Tab       ? GridMove::kNextCell
+                  : key == Qt::Key_Backtab ? GridMove::kPriorCell
+                                           : EnterMove(module_.options().enter_key);
+  MoveGridCursor(*grid_, from, move);
 }
 
 void BatchPriceWindow::ShowRecordCount() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QModelIndex>
 #include <map>
 #include <string>
 
@@ -71,7 +72,8 @@ class BatchPriceWindow : public QDialog {
   // Collects the list with the model suspended, then shows its first row.
   void Collect(calc::ListCollection when);
   void SelectRecord(uint32_t record, int column);
-  void MoveAfterEnter();
+  void FitColumnsToContent();
+  void MoveAfterKey(const QModelIndex& from, int key);
   void ShowRecordCount();
   void ShowInputLanguage();
   void LoadGridLayout();

@@ -55,9 +55,7 @@ std::string EstimateGridModel::ScopeKey() const {
 }
 
 void EstimateGridModel::Reload() {
-  beginResetModel();
-  rows_.clear();
-  row_of_record_.clear();
+  std::vector<uint32_t> rows;
   seated_ = 0;
   if (EnsureReader() && (!master_ || master_->IsActive())) {
     std::string key = master_ ? ScopeKey() : std::string();
@@ -65,11 +63,20 @@ void EstimateGridModel::Reload() {
     for (bool more = found.ok() && *found; more && !reader_->Eof() && reader_->RecNo() != 0;
          more = reader_->Next().ok()) {
       if (master_ && !reader_->CurrentKey().starts_with(key)) break;
-      row_of_record_.emplace(reader_->RecNo(), static_cast<int>(rows_.size()));
-      rows_.push_back(reader_->RecNo());
+      rows.push_back(reader_->RecNo());
     }
   }
-  endResetModel();
+  if (rows == rows_ && !rows_.empty()) {
+    // The same records: only their values may have changed. A reset would
+    // close an open cell editor and send the grid's cursor to nowhere.
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  } else {
+    beginResetModel();
+    rows_ = std::move(rows);
+    row_of_record_.clear();
+    for (size_t row = 0; row < rows_.size(); ++row) row_of_record_.emplace(rows_[row], static_cast<int>(row));
+    endResetModel();
+  }
   current_row_ = CurrentRow();
   emit CurrentRowChanged(current_row_);
 }

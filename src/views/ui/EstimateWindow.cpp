@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,10 +22,12 @@
 #include "views/CategoryMoves.h"
 #include "views/CategoryTree.h"
 #include "views/EstimateColumns.h"
+#include "views/GridMoves.h"
 #include "views/NumberDisplay.h"
 #include "views/QuantityEditing.h"
 #include "views/ui/CoreText.h"
 #include "views/ui/EstimateGridModel.h"
+#include "views/ui/GridCursor.h"
 #include "views/ui/ProgressPanel.h"
 #include "views/ui/GridCellPainter.h"
 #include "views/ui/GroupedHeaderView.h"
@@ -251,7 +254,9 @@ void EstimateWindow::BuildGrids() {
   GridCellPainter* painter = set_up(parts_->item_grid, kItemGrid);
   parts_->item_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                      QAbstractItemView::AnyKeyPressed);
-  connect(painter, &GridCellPainter::EnterPressed, this, &EstimateWindow::MoveAfterEnter);
+  connect(painter, &GridCellPainter::EditEndedByKey, this, [this](int row, int column, int key) {
+    MoveAfterKey(parts_->items ? parts_->items->index(row, column) : QModelIndex(), key);
+  });
   parts_->grid_splitter->addWidget(parts_->item_grid);
 
   parts_->bottom_panel = new QWidget(parts_->grid_splitter);
@@ -469,23 +474,13 @@ void EstimateWindow::ShowItemDetails() {
 
 // --- Keys -----------------------------------------------------------------------------------
 
-void EstimateWindow::MoveAfterEnter() {
-  QTableView* grid = parts_->item_grid;
-  QModelIndex at = grid->currentIndex();
-  if (!at.isValid()) return;
-  int rows = grid->model()->rowCount();
-  int columns = grid->model()->columnCount();
-  switch (module_.options().enter_key) {
-    case 0:  // Tab: the next cell, on to the next row after the last
-      if (at.column() + 1 < columns) grid->setCurrentIndex(at.siblingAtColumn(at.column() + 1));
-      else if (at.row() + 1 < rows) grid->setCurrentIndex(grid->model()->index(at.row() + 1, 0));
-      break;
-    case 1:  // Down
-      if (at.row() + 1 < rows) grid->setCurrentIndex(at.siblingAtRow(at.row() + 1));
-      break;
-    default:
-      break;
-  }
+// Enter moves as the options say, Tab and Shift+Tab to the next or previous
+// price; the same after an edit as without one.
+void EstimateWindow::MoveAfterKey(const QModelIndex& from, int key) {
+  GridMove move = key == Qt::Key_Tab       ? GridMove::kNextCell
+                  : key == Qt::Key_Backtab ? GridMove::kPriorCell
+                                           : EnterMove(module_.options().enter_key);
+  MoveGridCursor(*parts_->item_grid, from, move);
 }
 
 QString EstimateWindow::InputLanguage() {
@@ -516,7 +511,9 @@ bool EstimateWindow::eventFilter(QObject* watched, QEvent* event) {
   bool ctrl = key->modifiers() & Qt::ControlModifier;
   bool swallowed = key->key() == Qt::Key_Insert || (ctrl && key->key() == Qt::Key_Delete);
   bool switch_focus = ctrl && key->key() == Qt::Key_Tab;
-  bool enter = watched == parts_->item_grid && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+  bool grid_key = watched == parts_->item_grid && !ctrl &&
+                  (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Tab ||
+                   key->key() == Qt::Key_Backtab);
   if (event->type() == QEvent::ShortcutOverride) {
     // Claimed here, so that no shortcut (the MDI area's window switch) takes them.
     if (swallowed || switch_focus) event->accept();
@@ -528,8 +525,10 @@ bool EstimateWindow::eventFilter(QObject* watched, QEvent* event) {
     else if (watched == parts_->tree) parts_->item_grid->setFocus();
     return true;
   }
-  if (enter) {
-    MoveAfterEnter();
+  if (grid_key) {
+    int moved = key->key() == Qt::Key_Enter ? Qt::Key_Return : key->key();
+    if (moved == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)) moved = Qt::Key_Backtab;
+    MoveAfterKey(parts_->item_grid->currentIndex(), moved);
     return true;
   }
   return QWidget::eventFilter(watched, event);
@@ -547,6 +546,30 @@ void EstimateWindow::RefreshViews() {
   parts_->lines->Reload();
   WriteHeading();
   ShowAmounts();
+}
+
+EstimateWindow::Position EstimateWindow::CurrentPosition() const {
+  QModelIndex current = parts_->item_grid->currentIndex();
+  return {current_category_, parts_->items ? parts_->items->CurrentRow() : -1,
+          current.isValid() ? current.column() : parts_->item_column};
+}
+
+void EstimateWindow::ShowPosition(const Position& position) {
+  if (!parts_->items) return;
+  if (!position.category.empty()) {
+    current_category_ = position.category;
+    recalculation_.SetCurrentCategory(current_category_);
+    QSignalBlocker quiet(parts_->tree);
+    SelectCategory(current_category_);
+  }
+  parts_->item_column = position.column;
+  // A save leaves the category table on its first record; a recalculation
+  // may leave it anywhere.
+  MoveCategoryRecord();
+  RefreshViews();
+  if (position.row >= 0) parts_->items->MoveTo(std::min(position.row, parts_->items->rowCount() - 1));
+  QModelIndex current = parts_->item_grid->currentIndex();
+  if (current.isValid()) parts_->item_grid->scrollTo(current);
 }
 
 void EstimateWindow::RestoreLayouts() {

@@ -4,6 +4,7 @@
 // it stores or closes it, as the project state says.
 #pragma once
 
+#include <QModelIndex>
 #include <QWidget>
 #include <string>
 #include <string_view>
@@ -35,6 +36,20 @@ class EstimateWindow : public QWidget {
 
   // Rereads every shown table (after a recalculation or a save).
   void RefreshViews();
+
+  // Where the user works: the current category (code page 949), the item
+  // row and the grid column.
+  struct Position {
+    std::string category;
+    int row = -1;
+    int column = 0;
+  };
+  Position CurrentPosition() const;
+  // Shows `position` again after work that moved the tables beneath the
+  // window (a recalculation) or closed and opened them again (a save): the
+  // category reread, with its heading and amounts, on the same item row
+  // (the last one when there are fewer) and column.
+  void ShowPosition(const Position& position);
 
   // Selects the tree node whose full code is `code`; false (the selection
   // stays) when there is none.
@@ -78,7 +93,7 @@ class EstimateWindow : public QWidget {
   void ShowItemDetails();
   void PlaceNameDisplay();
   static QString InputLanguage();
-  void MoveAfterEnter();
+  void MoveAfterKey(const QModelIndex& from, int key);
   bool HasItems(std::string_view code);
   void InstallProgress();
   void RestoreLayouts();

@@ -1,7 +1,6 @@
 #include "views/ui/GridCellPainter.h"
 
 #include <QAbstractItemView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
@@ -54,7 +53,8 @@ void GridCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->restore();
 }
 
-QWidget* GridCellPainter::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* GridCellPainter::CreateCellEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                           const QModelIndex& index) const {
   auto* editor = new QLineEdit(parent);
   editor->setFrame(false);
   int decimals = index.data(EstimateGridModel::kDecimalsRole).toInt();
@@ -65,17 +65,6 @@ QWidget* GridCellPainter::createEditor(QWidget* parent, const QStyleOptionViewIt
     editor->setMaxLength(10);  // a quantity text
   }
   return editor;
-}
-
-bool GridCellPainter::eventFilter(QObject* object, QEvent* event) {
-  bool enter = false;
-  if (event->type() == QEvent::KeyPress) {
-    int key = static_cast<QKeyEvent*>(event)->key();
-    enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  }
-  bool handled = QStyledItemDelegate::eventFilter(object, event);
-  if (enter) emit EnterPressed();
-  return handled;
 }
 
 }  // namespace tavrel::views::ui

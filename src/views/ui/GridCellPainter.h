@@ -3,26 +3,21 @@
 // the cell by whole characters, prices edited as 1 to 11 digits.
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "views/ui/GridEditDelegate.h"
 
 namespace tavrel::views::ui {
 
-class GridCellPainter : public QStyledItemDelegate {
+class GridCellPainter : public GridEditDelegate {
   Q_OBJECT
 
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  using GridEditDelegate::GridEditDelegate;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                        const QModelIndex& index) const override;
-
- signals:
-  // Enter ended an edit (the value has been committed).
-  void EnterPressed();
 
  protected:
-  bool eventFilter(QObject* object, QEvent* event) override;
+  QWidget* CreateCellEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
 };
 
 }  // namespace tavrel::views::ui

@@ -13,10 +13,11 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Panel_Progress"));
   setFrameShape(QFrame::Panel);
   setFrameShadow(QFrame::Raised);
-  // Opaque, so that painting it never paints the grids beneath while the
-  // work moves their tables' second handles.
+  // Filled with the window colour, so nothing beneath shows through. Not
+  // WA_OpaquePaintEvent: that would promise Qt a paint event covering every
+  // pixel, which a frame with labels does not give, and Qt would then paint
+  // neither the panel's background nor what lies beneath.
   setAutoFillBackground(true);
-  setAttribute(Qt::WA_OpaquePaintEvent);
   auto* layout = new QVBoxLayout(this);
   auto* title = new QLabel(QString::fromUtf8("<< 계 산 작 업 >>"), this);
   title->setAlignment(Qt::AlignCenter);
@@ -36,7 +37,9 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
 
 void ProgressPanel::SetLabel(std::string_view text) {
   caption_->setText(QString::fromStdString(Cp949ToUtf8(text)));
-  caption_->repaint();
+  // The panel with it: a longer or shorter text repaints beyond the label's
+  // old width, and nothing else paints while the work runs.
+  if (isVisible()) repaint();
 }
 
 void ProgressPanel::SetMaximum(int maximum) {

@@ -1,0 +1,68 @@
+// Tests of the progress panel: an opaque panel over whatever lies beneath
+// it, repainted while the work that reports into it runs.
+#include "views/ui/ProgressPanel.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QtTest>
+
+#include "data/Interaction.h"
+
+namespace {
+
+// Stands for the grids beneath the panel: pure red wherever it paints.
+class RedArea : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+};
+
+int PixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += image.pixelColor(x, y) == colour;
+  }
+  return count;
+}
+
+}  // namespace
+
+class ProgressPanelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ThePanelHidesWhatLiesBeneathIt() {
+    QWidget window;
+    window.resize(900, 600);
+    auto* below = new RedArea(&window);
+    below->setGeometry(window.rect());
+    auto* panel = new tavrel::views::ui::ProgressPanel(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    tavrel::data::ProgressTarget& progress = *panel;
+    progress.Show();
+    progress.SetLabel(tavrel::data::Cp949Text("전체내역 재계산 중입니다."));
+    progress.SetMaximum(10);
+    progress.SetPosition(5);
+    QVERIFY(panel->isVisible());
+    // Centred over the window.
+    QCOMPARE(panel->geometry().center(), window.rect().center());
+    // Neither the grids beneath nor nothing at all: the panel's own face
+    // around its texts and bar.
+    QImage shown = window.grab().toImage();
+    QRect area = panel->geometry();
+    QCOMPARE(PixelsOf(shown, area, Qt::red), 0);
+    int face = PixelsOf(shown, area, panel->palette().color(QPalette::Window));
+    QVERIFY2(face > area.width() * area.height() / 2, qPrintable(QString::number(face)));
+    QCOMPARE(panel->findChild<QLabel*>("Label_ProgressCapion")->text(), QStringLiteral("전체내역 재계산 중입니다."));
+    QCOMPARE(panel->findChild<QProgressBar*>("ProgressBar1")->value(), 5);
+    progress.Hide();
+    QVERIFY(!panel->isVisible());
+  }
+};
+
+QTEST_MAIN(ProgressPanelTest)
+#include "ProgressPanelTest.moc"
