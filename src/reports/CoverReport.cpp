@@ -4,6 +4,7 @@
 #include "reports/CoverReport.h"
 
 #include <cmath>
+#include <memory>
 
 #include "data/NumberRules.h"
 #include "data/TableWalk.h"
@@ -44,6 +45,19 @@ Result<double> BidTotal(xbase::Table& categories) {
   });
   if (!status.ok()) return status;
   return static_cast<double>(total);
+}
+
+Status CoverReport::TakeBidTotal(data::DataModuleTav10& module) {
+  xbase::Table& categories = module.Main("EKOG10");
+  if (!categories.IsActive()) return Status::NotFound("EKOG10 is not open");
+  std::unique_ptr<xbase::Table> cursor = module.NewHandle("EKOG10");
+  Status status = cursor->Open(categories.path(), xbase::ShareMode::kShared);
+  if (status.ok()) status = cursor->SetOrder("CODE");
+  Result<double> total = status.ok() ? BidTotal(*cursor) : Result<double>(status);
+  cursor->Close();
+  if (!total.ok()) return total.status();
+  amount_ = *total;
+  return Status::Ok();
 }
 
 Status CheckSpellable(double amount) {

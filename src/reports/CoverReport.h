@@ -41,6 +41,9 @@ class CoverReport final : public ReportBody {
   // typed into the sum the last time a G-SUM item printed.
   double amount() const { return amount_; }
   void SetAmount(double amount) { amount_ = amount; }
+  // Takes the bid total of the open project as the amount held, reading
+  // the categories through a cursor of its own (the grids do not move).
+  Status TakeBidTotal(data::DataModuleTav10& module);
 
   // The sum the user typed must read as a number once blanks and commas are
   // gone (an empty sum prints the amount held). The error names it.

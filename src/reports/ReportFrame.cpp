@@ -53,7 +53,7 @@ bool ReportFrame::Open(std::string_view prefix, std::string_view second_prefix) 
 void ReportFrame::Close() {
   if (!open_) return;
   open_ = false;
-  loader_.RememberLastUsed();
+  if (remember_forms) loader_.RememberLastUsed();
   std::error_code error;
   if (!spool_path_.empty()) fs::remove(spool_path_, error);
 }

@@ -47,7 +47,8 @@ class ReportFrame final : private JobEvents {
   // open (silently), or a family's definition tables are missing (said).
   // `second_prefix` loads slot 2 as well.
   bool Open(std::string_view prefix, std::string_view second_prefix = "");
-  // Remembers the forms used last and deletes the spool file.
+  // Remembers the forms used last (unless `remember_forms` was cleared) and
+  // deletes the spool file.
   void Close();
 
   FormLoader& loader() { return loader_; }
@@ -70,6 +71,9 @@ class ReportFrame final : private JobEvents {
   // The page range taken at the start of every job (1 to 9999).
   int first_page = 1;
   int last_page = 9999;
+  // Whether closing marks the forms in use as used last. The command line
+  // leaves the master data as it found it.
+  bool remember_forms = true;
   // Told the number of each page as it starts; moved by one per data row.
   std::function<void(int)> page_listener;
   data::ProgressTarget* gauge = nullptr;

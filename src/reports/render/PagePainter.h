@@ -1,0 +1,50 @@
+// PagePainter: recorded pages drawn on a QPainter — the PDF writer, the
+// printer and the preview all paint through it, so a page looks the same
+// in each. The painter's world is points; each text is placed in its tab
+// by its justification, with the fonts' own widths.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <memory>
+#include <vector>
+
+#include "reports/PageRecorder.h"
+#include "reports/render/FontResolver.h"
+
+namespace tavrel::reports::render {
+
+// The width of the default pen, points: thin enough that a line drawn
+// again a tenth of a point along (the forms' heavier lines) shows as heavier.
+inline constexpr double kPenWidth = 0.25;
+
+class PagePainter {
+ public:
+  // `resolver` must outlive the painter.
+  explicit PagePainter(FontResolver& resolver) : resolver_(resolver) {}
+
+  // Paints `page` (fonts from `fonts`) with `painter`, whose world must be
+  // scaled to points; `dpi` is its device's resolution.
+  void Paint(QPainter& painter, const RecordedPage& page, const std::vector<FontSpec>& fonts, double dpi);
+
+ private:
+  struct Prepared {
+    QFont font;
+    std::unique_ptr<QFontMetricsF> metrics;
+    QColor color;
+  };
+  static void DrawRuns(QPainter& painter, const QFontMetricsF& metrics, QPointF at, const QString& text);
+  const Prepared& PreparedFont(QPainter& painter, const std::vector<FontSpec>& fonts, uint32_t index, double dpi);
+
+  FontResolver& resolver_;
+  std::vector<Prepared> prepared_;
+  const std::vector<FontSpec>* prepared_for_ = nullptr;
+  double prepared_dpi_ = 0;
+  std::vector<QLineF> lines_;
+};
+
+// A4 in points, as a page of the given orientation lies.
+QSizeF PageSizePoints(PaperOrientation orientation);
+
+}  // namespace tavrel::reports::render

@@ -1,0 +1,30 @@
+#include "reports/render/QtTextMeasure.h"
+
+#include "xbase/Cp949.h"
+
+namespace tavrel::reports::render {
+
+QString FromCp949(std::string_view text) {
+  // Plain ASCII (most numbers) needs no conversion.
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  std::string utf8 = Cp949ToUtf8(text);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+double QtTextMeasure::Width(const FontSpec& font, std::string_view text) {
+  std::string key = font.face;
+  key.push_back('\0');
+  key.push_back(static_cast<char>('0' + font.styles));
+  key.push_back(static_cast<char>('0' + static_cast<int>(font.pitch)));
+  auto found = metrics_.find(key);
+  if (found == metrics_.end()) {
+    QFont qfont = resolver_.Font(font, 72);
+    qfont.setPixelSize(100);
+    found = metrics_.emplace(key, std::make_unique<QFontMetricsF>(qfont)).first;
+  }
+  return found->second->horizontalAdvance(FromCp949(text)) * font.size / 100;
+}
+
+}  // namespace tavrel::reports::render

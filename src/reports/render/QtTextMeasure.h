@@ -1,0 +1,30 @@
+// QtTextMeasure: text widths in points, measured with the fonts the pages
+// are drawn with, so that texts are cut to their tabs as they will print.
+#pragma once
+
+#include <QFontMetricsF>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "reports/PageSink.h"
+#include "reports/render/FontResolver.h"
+
+namespace tavrel::reports::render {
+
+class QtTextMeasure final : public TextMeasure {
+ public:
+  // `resolver` must outlive the measure.
+  explicit QtTextMeasure(FontResolver& resolver) : resolver_(resolver) {}
+  double Width(const FontSpec& font, std::string_view text) override;
+
+ private:
+  FontResolver& resolver_;
+  // Metrics of each face and style at 100 pixels; widths scale with size.
+  std::map<std::string, std::unique_ptr<QFontMetricsF>> metrics_;
+};
+
+// A code page 949 text as a QString.
+QString FromCp949(std::string_view text);
+
+}  // namespace tavrel::reports::render
