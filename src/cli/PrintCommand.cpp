@@ -3,7 +3,6 @@
 // spelled, a form that cannot be loaded) leaves no file behind.
 #include "cli/PrintCommand.h"
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -15,10 +14,7 @@
 #include "reports/CoverReport.h"
 #include "reports/PageRecorder.h"
 #include "reports/ReportFrame.h"
-#include "reports/render/FontResolver.h"
-#include "reports/render/OffscreenPlatform.h"
-#include "reports/render/PdfOutput.h"
-#include "reports/render/QtTextMeasure.h"
+#include "reports/render/PdfRendering.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::cli {
@@ -144,21 +140,15 @@ int RunPrintCommand(const std::vector<std::string>& args, CliInteraction& intera
   OpenedProject project(*program_dir, interaction);
   if (!project.Open(options.project, err)) return 1;
 
-  // Drawing needs Qt Gui, with or without a display.
-  reports::render::UseOffscreenWithoutDisplay();
-  static int argc = 1;
-  static char name[] = "tavrel-cli";
-  static char* argv[] = {name, nullptr};
-  QGuiApplication application(argc, argv);
-  reports::render::FontResolver fonts;
-  reports::render::QtTextMeasure measure(fonts);
+  // Texts are measured with the fonts the PDF draws them in.
+  reports::render::PdfRendering rendering;
   reports::PageRecorder pages;
-  if (!LayOut(project.module(), options, pages, measure, err)) return 1;
+  if (!LayOut(project.module(), options, pages, rendering.measure(), err)) return 1;
   if (pages.pages().empty()) {
     std::fprintf(err, "tavrel-cli: print: no page lies within %d-%d\n", options.first_page, options.last_page);
     return 1;
   }
-  Status written = reports::render::WritePdf(pages, options.pdf, fonts);
+  Status written = rendering.Write(pages, options.pdf);
   if (!written.ok()) {
     std::fprintf(err, "tavrel-cli: print: %s\n", written.message().c_str());
     return 1;

@@ -30,6 +30,7 @@
 #include "data/WindowLayout.h"
 #include "platform/Desktop.h"
 #include "platform/DiskSpace.h"
+#include "reports/ui/CoverWindow.h"
 #include "views/ui/BatchPriceWindow.h"
 #include "views/ui/CoreText.h"
 #include "xbase/Cp949.h"
@@ -143,10 +144,11 @@ void MainWindow::CreateActions() {
   Connect("ActionViewDefault", &MainWindow::ViewDefault);
   Connect("ActionViewGongjong", &MainWindow::ViewGongjong);
   Connect("ActionViewIlwiDeaga", &MainWindow::ViewIlwiDeaga);
-  // The print windows come later; their commands say so.
-  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintC", "ActionPrintD", "ActionPrintE"}) {
+  // The other print windows come later; their commands say so.
+  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintC", "ActionPrintD"}) {
     Connect(name, &MainWindow::NotYetAvailable);
   }
+  Connect("ActionPrintE", &MainWindow::PrintCover);
   Connect("ActionOption", &MainWindow::Option);
   Connect("ActionBatchInput", &MainWindow::BatchInput);
   Connect("ActionInfo", &MainWindow::Info);
@@ -467,6 +469,11 @@ void MainWindow::ShowAmounts() {
   const xbase::Table& categories = module_.Main("EKOG10");
   if (!categories.IsActive()) return;
   amounts_->ShowAmounts(categories.GetFloat("CST"), categories.GetFloat("LABOR"), categories.GetFloat("EXPEN"));
+}
+
+void MainWindow::PrintCover() {
+  reports::ui::CoverWindow window(module_, this);
+  if (window.Open()) window.exec();
 }
 
 void MainWindow::NotYetAvailable() {

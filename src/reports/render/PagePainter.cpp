@@ -34,7 +34,7 @@ void PagePainter::Paint(QPainter& painter, const RecordedPage& page, const std::
                         double dpi) {
   lines_.clear();
   for (const RecordedLine& line : page.lines) lines_.emplace_back(line.x1, line.y1, line.x2, line.y2);
-  QPen pen(Qt::black, kPenWidth);
+  QPen pen(Qt::black, screen_lines_ ? 0 : kPenWidth);
   pen.setCapStyle(Qt::FlatCap);
   painter.setPen(pen);
   painter.drawLines(lines_.data(), static_cast<int>(lines_.size()));

@@ -24,6 +24,10 @@ class PagePainter {
   // `resolver` must outlive the painter.
   explicit PagePainter(FontResolver& resolver) : resolver_(resolver) {}
 
+  // On a screen a line is at least one pixel wide, so thin lines do not
+  // fade at small zooms; paper and PDFs keep the pen's width in points.
+  void SetScreenLines(bool screen) { screen_lines_ = screen; }
+
   // Paints `page` (fonts from `fonts`) with `painter`, whose world must be
   // scaled to points; `dpi` is its device's resolution.
   void Paint(QPainter& painter, const RecordedPage& page, const std::vector<FontSpec>& fonts, double dpi);
@@ -42,6 +46,7 @@ class PagePainter {
   const std::vector<FontSpec>* prepared_for_ = nullptr;
   double prepared_dpi_ = 0;
   std::vector<QLineF> lines_;
+  bool screen_lines_ = false;
 };
 
 // A4 in points, as a page of the given orientation lies.
