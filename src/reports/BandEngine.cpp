@@ -25,8 +25,10 @@ constexpr double kPixelsPerInch = 96;
 // The inner margin of every item's tab, hundredths of an inch.
 constexpr int kTabMargin = 2;
 
-std::string Cut(const PrintItem& item, const std::string& text) {
-  return item.whole_text ? text : data::SafeCopy(text, item.char_start, item.char_count);
+std::string Cut(const PrintItem& item, std::string text) {
+  // Most texts are shorter than their cut: they go whole without a copy.
+  if (item.whole_text || (item.char_start == 1 && static_cast<size_t>(item.char_count) >= text.size())) return text;
+  return data::SafeCopy(text, item.char_start, item.char_count);
 }
 
 std::string Today() {
@@ -334,7 +336,7 @@ Result<std::string> BandEngine::FieldText(const reports::PrintItem& item, bool r
     if (column < 0) return std::string();
     text = table->GetText(column);
     if (!raw && field.field_type == 'C') {
-      text = Cut(item, text);
+      text = Cut(item, std::move(text));
     } else if (!raw && field.field_type == 'N') {
       bool numeric = table->Field(column).kind != xbase::FieldKind::kText;
       if (!numeric && data::IsNotNumber(text)) return std::string();
@@ -347,7 +349,8 @@ Result<std::string> BandEngine::FieldText(const reports::PrintItem& item, bool r
     if (computed->kind == ComputedField::Kind::kAmount) {
       text = raw ? sentence::FormatGeneral15(computed->amount) : FormatNumber(computed->amount, item.caption);
     } else {
-      text = raw || computed->kind == ComputedField::Kind::kWholeText ? computed->text : Cut(item, computed->text);
+      text = raw || computed->kind == ComputedField::Kind::kWholeText ? std::move(computed->text)
+                                                                       : Cut(item, std::move(computed->text));
     }
   }
   if (field.field_type == 'N' && !text.empty() && text[0] == '.') text.insert(text.begin(), '0');

@@ -12,6 +12,7 @@
 
 #include "data/TableWalk.h"
 #include "data/TextRules.h"
+#include "reports/FormVariables.h"
 #include "reports/ItemColumns.h"
 
 namespace tavrel::reports {
@@ -80,6 +81,8 @@ PrintVariable CalculatedVariable(const PrintItem& item, int index) {
   variable.expression = data::RemoveBlanks(item.cal);
   variable.balanced = std::count(variable.expression.begin(), variable.expression.end(), '(') ==
                       std::count(variable.expression.begin(), variable.expression.end(), ')');
+  variable.round_mode = item.round_cut;
+  variable.round_position = RoundingPosition(item.round_cut_no);
   return variable;
 }
 

@@ -4,10 +4,12 @@
 // would change nothing: the rounds stop there rather than spin to 99.
 #include "reports/FormVariables.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "data/NumberRules.h"
+#include "reports/NumberPattern.h"
 #include "sentence/ExpressionEvaluator.h"
 
 namespace tavrel::reports {
@@ -41,12 +43,35 @@ bool Compute(PrintVariable& variable, const PrintForm& form) {
   std::string result = substitution.expression == "0" ? "0" : sentence::EvaluateExpression(substitution.expression);
   double value = 0;
   if (!result.empty() && result != "0") {
-    const PrintItem& item = form.items[static_cast<size_t>(variable.item)];
-    value = RoundVariable(std::strtod(result.c_str(), nullptr), item.round_cut, RoundingPosition(item.round_cut_no));
+    double read = 0;
+    std::from_chars(result.data(), result.data() + result.size(), read);
+    value = RoundVariable(read, variable.round_mode, variable.round_position);
   }
   variable.value = variable.accumulates ? variable.value + value : value;
   variable.has_value = true;
   return true;
+}
+
+// The value of a field's raw text: 0 for an empty text or one that is no
+// number (blanks aside, digits with at most one point, a leading "-" before
+// a digit), as everywhere numbers are read from text.
+double RawValue(std::string_view text) {
+  char compact[64];
+  size_t length = 0;
+  int points = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ' ') continue;
+    bool sign = c == '-' && length == 0;
+    if (!(c >= '0' && c <= '9') && c != '.' && !sign) return 0;
+    if (c == '.') ++points;
+    if (length == sizeof compact) return data::IsNotNumber(text) ? 0 : static_cast<double>(data::TextToFloat(text));
+    compact[length++] = c;
+  }
+  if (length == 0 || points > 1 || (compact[0] == '-' && (length < 2 || compact[1] < '0' || compact[1] > '9'))) return 0;
+  double value = 0;
+  std::from_chars(compact, compact + length, value);
+  return value;
 }
 
 void RunPass(PrintForm& form, bool accumulating) {
@@ -81,6 +106,7 @@ Substitution Substitute(std::string_view expression, const PrintForm& form) {
     return substitution;
   }
   std::string& out = substitution.expression;
+  out.reserve(64);
   size_t i = 0;
   while (i < expression.size()) {
     char c = expression[i];
@@ -135,8 +161,7 @@ void RefreshVariables(PrintForm& form, const RawFieldText& raw_text) {
   }
   for (PrintVariable& variable : form.variables) {
     if (variable.kind != 'F') continue;
-    std::string text = raw_text(form.items[static_cast<size_t>(variable.item)]);
-    variable.value = data::IsNotNumber(text) ? 0 : static_cast<double>(data::TextToFloat(text));
+    variable.value = RawValue(raw_text(form.items[static_cast<size_t>(variable.item)]));
     variable.has_value = true;
   }
   for (PrintVariable& variable : form.variables) {

@@ -1,11 +1,14 @@
-// NumberPattern: the value is turned into decimal digits once (18 significant
-// digits, as extended precision keeps them), rounded on those digits, and the
-// digits are then poured into the pattern's placeholders.
+// NumberPattern: the value is turned into decimal digits once (the shortest
+// that read back as the value), rounded on those digits, and the digits are
+// then poured into the pattern's placeholders.
 #include "reports/NumberPattern.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "sentence/ExpressionEvaluator.h"
@@ -26,12 +29,14 @@ Decimal ToDecimal(double magnitude) {
   Decimal decimal;
   if (magnitude == 0) return decimal;
   char text[64];
-  std::snprintf(text, sizeof text, "%.17e", magnitude);
-  // "d.ddddddddddddddddde±XX"
-  std::string_view view(text);
+  // The shortest digits that read back as this value ("1.005", not the
+  // binary value's 1.00499999999999989...): the number as it was written
+  // into its table, which is the one the user knows and rounds.
+  char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+  std::string_view view(text, static_cast<size_t>(end - text));
   size_t e = view.find('e');
   decimal.digits.push_back(text[0]);
-  decimal.digits.append(view.substr(2, e - 2));
+  if (e > 2) decimal.digits.append(view.substr(2, e - 2));
   decimal.exponent = std::atoi(text + e + 1) + 1;
   while (!decimal.digits.empty() && decimal.digits.back() == '0') decimal.digits.pop_back();
   return decimal;
@@ -273,14 +278,59 @@ std::string Render(const Section& section, Digits digits) {
   return out;
 }
 
-std::string FormatSection(double magnitude, const Section& section) {
-  Digits digits = section.scientific ? ScientificDigits(magnitude, section) : FixedDigits(magnitude, section);
-  return Render(section, std::move(digits));
+Digits DigitsFor(double magnitude, const Section& section) {
+  return section.scientific ? ScientificDigits(magnitude, section) : FixedDigits(magnitude, section);
 }
 
-bool RoundsToZero(double magnitude, const Section& section) {
-  if (section.scientific) return magnitude == 0;
-  return FixedDigits(magnitude, section).zero;
+// A pattern taken apart once: forms print the same few patterns on every row.
+struct ParsedPattern {
+  std::string text;
+  Section positive, negative, zero;
+  bool has_negative = false;
+  bool has_zero = false;
+};
+
+std::unique_ptr<ParsedPattern> Parse(std::string_view pattern) {
+  auto parsed = std::make_unique<ParsedPattern>();
+  parsed->text.assign(pattern);
+  std::vector<std::string_view> sections = SplitSections(parsed->text);
+  parsed->positive = Scan(sections[0]);
+  parsed->has_negative = sections.size() >= 2 && !sections[1].empty();
+  parsed->has_zero = sections.size() >= 3 && !sections[2].empty();
+  if (parsed->has_negative) parsed->negative = Scan(sections[1]);
+  if (parsed->has_zero) parsed->zero = Scan(sections[2]);
+  return parsed;
+}
+
+const ParsedPattern& Parsed(std::string_view pattern) {
+  thread_local std::unordered_map<std::string, std::unique_ptr<ParsedPattern>> cache;
+  thread_local std::string key;
+  key.assign(pattern);
+  auto found = cache.find(key);
+  if (found != cache.end()) return *found->second;
+  // Patterns come from forms; a table full of different ones only costs
+  // the parsing again.
+  if (cache.size() >= 512) cache.clear();
+  return *cache.emplace(key, Parse(pattern)).first->second;
+}
+
+std::string WithPattern(double value, const ParsedPattern& pattern) {
+  double magnitude = std::fabs(value);
+  const Section* section = &pattern.positive;
+  if (value == 0 && pattern.has_zero) section = &pattern.zero;
+  if (value < 0 && pattern.has_negative) section = &pattern.negative;
+  Digits digits = DigitsFor(magnitude, *section);
+  if (value != 0 && digits.zero && pattern.has_zero) {
+    section = &pattern.zero;
+    magnitude = 0;
+    digits = DigitsFor(0, *section);
+  }
+  bool shows_zero = digits.zero;
+  std::string out = Render(*section, std::move(digits));
+  // Only the positive pattern needs a sign made for it; a value that shows
+  // as zero has none.
+  if (value < 0 && section == &pattern.positive && !shows_zero) out.insert(out.begin(), '-');
+  return out;
 }
 
 }  // namespace
@@ -288,28 +338,7 @@ bool RoundsToZero(double magnitude, const Section& section) {
 std::string FormatNumber(double value, std::string_view pattern) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  std::string out;
-  if (pattern.empty() || std::fabs(value) >= 1e18) {
-    out = sentence::FormatGeneral15(value);
-  } else {
-    std::vector<std::string_view> sections = SplitSections(pattern);
-    auto section_for = [&](size_t index) {
-      return index < sections.size() && !sections[index].empty() && index < 3 ? sections[index] : sections[0];
-    };
-    double magnitude = std::fabs(value);
-    size_t index = value == 0 ? 2 : value < 0 ? 1 : 0;
-    Section section = Scan(section_for(index));
-    if (index != 2 && RoundsToZero(magnitude, section) && sections.size() >= 3 && !sections[2].empty()) {
-      index = 2;
-      section = Scan(sections[2]);
-      magnitude = 0;
-    }
-    out = FormatSection(magnitude, section);
-    // Only the positive pattern needs a sign made for it.
-    if (value < 0 && section.text.data() == sections[0].data() && !RoundsToZero(magnitude, section)) {
-      out.insert(out.begin(), '-');
-    }
-  }
+  std::string out = pattern.empty() || std::fabs(value) >= 1e18 ? sentence::FormatGeneral15(value) : WithPattern(value, Parsed(pattern));
   if (!out.empty() && out[0] == '.') out.insert(out.begin(), '0');
   return out;
 }

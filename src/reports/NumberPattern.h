@@ -11,7 +11,9 @@
 namespace tavrel::reports {
 
 // `value` written by `pattern` (code page 949 bytes pass through untouched),
-// rounded to the decimals the pattern shows, halves away from zero. An empty
+// rounded to the decimals the pattern shows, halves away from zero, on the
+// shortest decimal digits that read back as the value (1.005 is written so
+// and rounds to 1.01, whatever binary value stands for it). An empty
 // pattern gives the general form with 15 significant digits. A negative
 // value formatted by the positive pattern gets a leading "-" unless it rounds
 // to zero; the negative pattern supplies its own sign. When the value rounds

@@ -5,7 +5,14 @@
 namespace tavrel::reports {
 
 void PageRecorder::BeginPage(int number, PaperOrientation orientation) {
+  // Pages of a document are alike: room for what the page before held.
+  size_t texts = pages_.empty() ? 0 : pages_.back().texts.size();
+  size_t lines = pages_.empty() ? 0 : pages_.back().lines.size();
+  size_t pool = pages_.empty() ? 0 : pages_.back().pool.size();
   RecordedPage& page = pages_.emplace_back();
+  page.texts.reserve(texts);
+  page.lines.reserve(lines);
+  page.pool.reserve(pool);
   page.number = number;
   page.orientation = orientation;
 }

@@ -79,6 +79,9 @@ struct PrintVariable {
   // parentheses pair up; worked out once when the form loads.
   std::string expression;
   bool balanced = true;
+  // Its item's ROUNDCUT and ROUNDCUTNO, read once.
+  char round_mode = 'C';
+  int round_position = 1;
 };
 
 // The main setup record of a form, read from its table.

@@ -65,6 +65,8 @@ PrintForm FormOf(std::vector<VariableRow> rows) {
     variable.expression = expression;
     variable.balanced = std::count(expression.begin(), expression.end(), '(') ==
                         std::count(expression.begin(), expression.end(), ')');
+    variable.round_mode = row.round_cut;
+    variable.round_position = 1;
     form.variables.push_back(variable);
   }
   return form;

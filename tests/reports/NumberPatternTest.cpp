@@ -36,7 +36,8 @@ TEST(NumberPattern, FormatsByThePattern) {
       {"0", 2.5, "3"},
       {"0", -2.5, "-3"},
       {"0.0", 0.25, "0.3"},
-      {"0.00", 1.005, "1.00"},  // 1.005 is a hair below in binary
+      {"0.00", 1.005, "1.01"},  // as written, not its binary value a hair below
+      {"0.00", 2.675, "2.68"},
       {"#,##0", 1234567.5, "1,234,568"},
       {"0", -0.4, "0"},  // no sign on a value that rounds to zero
       // Sections: positive; negative; zero. An empty section falls back

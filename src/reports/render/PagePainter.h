@@ -6,7 +6,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 #include <memory>
 #include <vector>
 
@@ -36,8 +38,11 @@ class PagePainter {
   struct Prepared {
     QFont font;
     std::unique_ptr<QFontMetricsF> metrics;
+    QRawFont raw;  // the font's one face, sized in points
     QColor color;
   };
+  // Draws `text` in `tab` by its justification, its baseline at `baseline`.
+  void DrawText(QPainter& painter, const Prepared& prepared, const TabStop& tab, double baseline, const QString& text);
   static void DrawRuns(QPainter& painter, const QFontMetricsF& metrics, QPointF at, const QString& text);
   const Prepared& PreparedFont(QPainter& painter, const std::vector<FontSpec>& fonts, uint32_t index, double dpi);
 
@@ -46,8 +51,16 @@ class PagePainter {
   const std::vector<FontSpec>* prepared_for_ = nullptr;
   double prepared_dpi_ = 0;
   std::vector<QLineF> lines_;
+  QGlyphRun run_;
+  QList<quint32> glyphs_;
+  QList<QPointF> positions_;
   bool screen_lines_ = false;
 };
+
+// Appends `recorded` to `lines` with every horizontal and vertical line
+// joined to the collinear lines it touches or overlaps (the same ink in
+// fewer strokes); other lines as they are.
+void JoinLines(const std::vector<RecordedLine>& recorded, std::vector<QLineF>& lines);
 
 // A4 in points, as a page of the given orientation lies.
 QSizeF PageSizePoints(PaperOrientation orientation);

@@ -18,13 +18,25 @@ double QtTextMeasure::Width(const FontSpec& font, std::string_view text) {
   key.push_back('\0');
   key.push_back(static_cast<char>('0' + font.styles));
   key.push_back(static_cast<char>('0' + static_cast<int>(font.pitch)));
-  auto found = metrics_.find(key);
-  if (found == metrics_.end()) {
+  auto found = faces_.find(key);
+  if (found == faces_.end()) {
     QFont qfont = resolver_.Font(font, 72);
     qfont.setPixelSize(100);
-    found = metrics_.emplace(key, std::make_unique<QFontMetricsF>(qfont)).first;
+    Face face{QRawFont::fromFont(qfont), std::make_unique<QFontMetricsF>(qfont)};
+    face.raw.setPixelSize(100);
+    found = faces_.emplace(key, std::move(face)).first;
   }
-  return found->second->horizontalAdvance(FromCp949(text)) * font.size / 100;
+  const Face& face = found->second;
+  QString string = FromCp949(text);
+  glyphs_ = face.raw.isValid() ? face.raw.glyphIndexesForString(string) : QList<quint32>();
+  bool whole = face.raw.isValid() && glyphs_.size() == string.size();
+  for (qsizetype i = 0; whole && i < glyphs_.size(); ++i) whole = glyphs_[i] != 0 || string[i].isSpace();
+  if (!whole) return face.metrics->horizontalAdvance(string) * font.size / 100;
+  double width = 0;
+  for (const QPointF& advance : face.raw.advancesForGlyphIndexes(glyphs_, QRawFont::UseDesignMetrics)) {
+    width += advance.x();
+  }
+  return width * font.size / 100;
 }
 
 }  // namespace tavrel::reports::render

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,9 +20,17 @@ class QtTextMeasure final : public TextMeasure {
   double Width(const FontSpec& font, std::string_view text) override;
 
  private:
+  // A face and style at 100 pixels; widths scale with size. The raw face
+  // measures texts it has every glyph for, as the painter then draws them;
+  // the metrics measure the others, which the text engine draws.
+  struct Face {
+    QRawFont raw;
+    std::unique_ptr<QFontMetricsF> metrics;
+  };
+
   FontResolver& resolver_;
-  // Metrics of each face and style at 100 pixels; widths scale with size.
-  std::map<std::string, std::unique_ptr<QFontMetricsF>> metrics_;
+  std::map<std::string, Face> faces_;
+  QList<quint32> glyphs_;
 };
 
 // A code page 949 text as a QString.

@@ -14,6 +14,7 @@
 
 #include "reports/render/FontResolver.h"
 #include "reports/render/OffscreenPlatform.h"
+#include "reports/render/PagePainter.h"
 #include "reports/render/QtTextMeasure.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
@@ -98,6 +99,22 @@ TEST(PdfOutput, KoreanTextIsEmbeddedAndReadsBack) {
   std::string boxes = Output("pdftotext -bbox " + pdf.string() + " -");
   EXPECT_NE(boxes.find("xMax=\"298.5"), std::string::npos) << boxes;
   EXPECT_NE(boxes.find("<page width=\"842"), std::string::npos) << boxes;
+}
+
+TEST(PagePainter, TouchingEdgesAreJoinedIntoOneLine) {
+  std::vector<RecordedLine> recorded = {
+      {10, 50, 20, 50}, {20, 50, 35, 50}, {40, 50, 50, 50},  // two touch, one stands apart
+      {30, 50, 25, 50},                                       // drawn right to left, inside
+      {10, 50.1, 20, 50.1},                                   // a tenth of a point lower: its own line
+      {5, 0, 5, 10},    {5, 10, 5, 30},                       // down a column
+      {0, 0, 10, 10},                                         // slanted, as it is
+  };
+  std::vector<QLineF> lines;
+  JoinLines(recorded, lines);
+  std::vector<QLineF> expected = {QLineF(0, 0, 10, 10), QLineF(10, 50, 35, 50), QLineF(40, 50, 50, 50),
+                                  QLineF(10, 50.1, 20, 50.1), QLineF(5, 0, 5, 30)};
+  ASSERT_EQ(lines.size(), expected.size());
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
 }
 
 TEST(PdfOutput, NothingIsWrittenWithoutPagesOrWhereItCannotBe) {
