@@ -32,7 +32,8 @@ Decimal ToDecimal(double magnitude) {
   // The shortest digits that read back as this value ("1.005", not the
   // binary value's 1.00499999999999989...): the number as it was written
   // into its table, which is the one the user knows and rounds.
-  char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
+  char* end = std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific).ptr;
+  *end = '\0';  // to_chars ends nothing; the exponent is read up to here
   std::string_view view(text, static_cast<size_t>(end - text));
   size_t e = view.find('e');
   decimal.digits.push_back(text[0]);
@@ -338,7 +339,15 @@ std::string WithPattern(double value, const ParsedPattern& pattern) {
 std::string FormatNumber(double value, std::string_view pattern) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  std::string out = pattern.empty() || std::fabs(value) >= 1e18 ? sentence::FormatGeneral15(value) : WithPattern(value, Parsed(pattern));
+  std::string out;
+  if (pattern.empty()) {
+    out = sentence::FormatGeneral15(value);
+  } else {
+    const ParsedPattern& parsed = Parsed(pattern);
+    // Beyond 18 digits a fixed pattern has no digits to show them with.
+    bool too_large = std::fabs(value) >= 1e18 && !parsed.positive.scientific;
+    out = too_large ? sentence::FormatGeneral15(value) : WithPattern(value, parsed);
+  }
   if (!out.empty() && out[0] == '.') out.insert(out.begin(), '0');
   return out;
 }

@@ -140,7 +140,8 @@ std::string FormatGeneral15(double value) {
   // printf's arbitrary-precision path: reports format a value this way for
   // every variable of every row.
   char scientific[40];
-  char* end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific, 14).ptr;
+  char* end = std::to_chars(scientific, scientific + sizeof scientific - 1, value, std::chars_format::scientific, 14).ptr;
+  *end = '\0';  // to_chars ends nothing; the exponent is read up to here
   std::string_view text(scientific, static_cast<size_t>(end - scientific));
   size_t e = text.find('e');
   int exponent = std::atoi(scientific + e + 1);

@@ -70,6 +70,20 @@ TEST(NumberPattern, FormatsByThePattern) {
   }
 }
 
+TEST(NumberPattern, EachValueStandsOnItsOwn) {
+  // Values of every size one after the other: nothing of one formatting
+  // (an exponent's digits) may leak into the next.
+  const Case cases[] = {
+      {"#,##0.00", 474285714285.7143, "474,285,714,285.71"}, {"#,##0.00", 47.42857142857143, "47.43"},
+      {"#,##0.00", 1.2345678901234e-10, "0.00"},              {"#,##0.00", 5.25, "5.25"},
+      {"0.00E+00", 6.02214076e23, "6.02E+23"},                {"#,##0", 133.5, "134"},
+      {"", 1.5e-7, "1.5E-7"},                                 {"", 47.42857142857143, "47.4285714285714"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected) << c.value;
+  }
+}
+
 TEST(NumberPattern, HugeAndOddValuesNeverOverrun) {
   EXPECT_EQ(FormatNumber(1e300, "#,##0"), "1E300");
   EXPECT_EQ(FormatNumber(1.0 / 0.0, "#,##0"), "INF");
