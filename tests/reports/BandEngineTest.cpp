@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FormFixture.h"
+#include "support/DbfBuilder.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::reports {
@@ -239,6 +240,34 @@ TEST_F(BandEngineTest, VariablesPrintTheirValuesAndSubtotalsStartAgain) {
   };
   ASSERT_TRUE(Print(family, report));
   EXPECT_EQ(Texts(), (std::vector<std::string>{"1,000", "500.0", "2,500", "1250.0", "3,500", "333", "166.5", "333"}));
+}
+
+TEST_F(BandEngineTest, HostileItemTablesPrintWithoutHarm) {
+  // An item table written elsewhere: junk and control bytes in the packed
+  // columns, expressions of a thousand characters, variables that name
+  // themselves or each other.
+  FormFamily family;
+  family.items = {{.caption = "x"}};
+  family.Write(program_.path());
+  testing::DbfBuilder table;
+  table.fields = {{"AREA", 'C', 2}, {"TYPE", 'C', 1}, {"CAPTION", 'C', 20}, {"BSIZE", 'C', 16},
+                  {"ITEMFONT", 'C', 41}, {"PRNCHARNO", 'C', 6}, {"VALNAME", 'C', 2}, {"CAL", 'C', 232, 3},
+                  {"LINE", 'C', 4}, {"ETCNO", 'C', 1}, {"VALADD", 'C', 1}};
+  std::string junk("\x00\xff\x81 -9x\x01", 8);
+  std::string long_cal(1000, '(');
+  table.Add({"DE", "V", "#,##0", junk + junk, junk + junk + junk + junk + junk, junk, "A", "A+1", "LRTB", "1"});
+  table.Add({"DE", "V", "#,##0", "0000000000400100", "", "", "B", long_cal, "LRTB", "2"});
+  table.Add({"DE", "V", "0", "0010001000400100", std::string(41, '\xb0'), "999999", "C", std::string(1000, '9'), "", "x"});
+  table.Add({"DE", "V", "0", "0020002000400100", "", "", "D", "E*2", "", "", "A"});
+  table.Add({"DE", "V", "0", "0030003000400100", "", "", "E", "D/2", "", "", "A"});
+  table.Add({"E1", "T", "\x81", "-1-1-1-1-1-1-1-1", "", "", "", "", "LRTB"});
+  testing::WriteFile(FormDirectory(program_.path()) / "ETEST_S1.DBF", table.Build());
+  ScriptedReport report = Rows(5);
+  FormFamily keep_items;
+  keep_items.write_items = false;
+  ASSERT_TRUE(Print(keep_items, report)) << (interaction_.Texts().empty() ? "" : interaction_.Texts()[0]);
+  EXPECT_EQ(Pages(), 1u);
+  for (const std::string& text : Texts()) EXPECT_TRUE(text == "0" || text.empty()) << text;
 }
 
 TEST_F(BandEngineTest, JunkColumnsStillPrint) {
