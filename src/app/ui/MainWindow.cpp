@@ -31,6 +31,7 @@
 #include "data/WindowLayout.h"
 #include "platform/Desktop.h"
 #include "platform/DiskSpace.h"
+#include "reports/ui/CoverWindow.h"
 #include "views/ui/AnalysisListWindow.h"
 #include "views/ui/BatchPriceWindow.h"
 #include "views/ui/CoreText.h"
@@ -146,12 +147,13 @@ void MainWindow::CreateActions() {
   Connect("ActionViewDefault", &MainWindow::ViewDefault);
   Connect("ActionViewGongjong", &MainWindow::ViewGongjong);
   Connect("ActionViewIlwiDeaga", &MainWindow::ViewIlwiDeaga);
-  // The report windows come later; their commands say so.
-  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintE"}) {
+  // The other report windows come later; their commands say so.
+  for (const char* name : {"ActionPrintA", "ActionPrintB"}) {
     Connect(name, &MainWindow::NotYetAvailable);
   }
   Connect("ActionPrintC", &MainWindow::AnalysisList);
   Connect("ActionPrintD", &MainWindow::Summary);
+  Connect("ActionPrintE", &MainWindow::PrintCover);
   Connect("ActionOption", &MainWindow::Option);
   Connect("ActionBatchInput", &MainWindow::BatchInput);
   Connect("ActionInfo", &MainWindow::Info);
@@ -474,6 +476,11 @@ void MainWindow::ShowAmounts() {
   const xbase::Table& categories = module_.Main("EKOG10");
   if (!categories.IsActive()) return;
   amounts_->ShowAmounts(categories.GetFloat("CST"), categories.GetFloat("LABOR"), categories.GetFloat("EXPEN"));
+}
+
+void MainWindow::PrintCover() {
+  reports::ui::CoverWindow window(module_, this);
+  if (window.Open()) window.exec();
 }
 
 void MainWindow::NotYetAvailable() {

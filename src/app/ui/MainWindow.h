@@ -94,6 +94,7 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void ViewGongjong();
   void ViewIlwiDeaga();
   void NotYetAvailable();
+  void PrintCover();
   void Option();
   void Info();
   void ReCalculation();
