@@ -143,6 +143,9 @@ Result<FormSource> ParseFormSource(std::string_view prefix, std::string_view tex
       return LineError(number, "text before the first [table]");
     } else if (line.rfind("@default", 0) == 0) {
       TAVREL_RETURN_IF_ERROR(ReadDefaults(*section, line.substr(8), number));
+    } else if (line.rfind("@columns", 0) == 0) {
+      // A long item table changes its columns as its bands need others.
+      section->columns = Cells(Trim(line.substr(8)));
     } else if (section->columns.empty()) {
       section->columns = Cells(line);
     } else {

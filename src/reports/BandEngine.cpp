@@ -139,6 +139,7 @@ Status BandEngine::PrintBand(Band band) {
   }
   (band == Band::kSt ? layout_.st : band == Band::kSh ? layout_.sh : layout_.gh) += height;
   if (band == Band::kSh || band == Band::kGh) ResetAccumulators(form(), AreaOf(band));
+  layout_.header_just_printed = false;
   return Status::Ok();
 }
 
@@ -151,6 +152,7 @@ Status BandEngine::PrintMainRow(bool refresh) {
   if (!height.ok()) return height.status();
   layout_.dj = layout_.dm;
   layout_.dm += *height;
+  layout_.header_just_printed = false;
   return Status::Ok();
 }
 
@@ -169,6 +171,7 @@ Status BandEngine::PrintJoinedRow() {
   if (!height.ok()) return height.status();
   layout_.dj += *height;
   layout_.continuation = true;
+  layout_.header_just_printed = false;
   return Status::Ok();
 }
 
@@ -343,6 +346,8 @@ Result<std::string> BandEngine::FieldText(const reports::PrintItem& item, bool r
       double value = numeric ? table->GetFloat(column) : static_cast<double>(data::TextToFloat(text));
       text = FormatNumber(value, item.caption);
     }
+  } else if (field.check_field == "*" && field.field_name == "G-PAGE") {
+    text = PageNumberText();
   } else if (field.check_field == "*") {
     auto computed = data_.Computed(field.field_name);
     if (!computed.ok()) return computed.status();
@@ -355,6 +360,11 @@ Result<std::string> BandEngine::FieldText(const reports::PrintItem& item, bool r
   }
   if (field.field_type == 'N' && !text.empty() && text[0] == '.') text.insert(text.begin(), '0');
   return text;
+}
+
+std::string BandEngine::PageNumberText() const {
+  int page = loader_.page_offset + (output_ ? output_->CurrentPage() : 0);
+  return "- " + std::to_string(page) + " -";
 }
 
 Status BandEngine::RefreshVariables() {

@@ -31,6 +31,8 @@ struct PageLayout {
   bool reserve_total = false;  // a fill leaves room for the total
   bool filling = false;
   bool total_does_not_fit = false;
+  // A page title has printed and nothing after it: a report that starts a
+  // group on a page of its own needs no new page then.
   bool header_just_printed = false;
 };
 
@@ -101,6 +103,9 @@ class BandEngine {
   // Works out the form variables; fails with a computed field that could
   // not be read.
   Status RefreshVariables();
+  // The computed field G-PAGE every report has: "- n -", n the page number
+  // with the offset of the setup dialog.
+  std::string PageNumberText() const;
 
   FormLoader& loader_;
   ReportData& data_;

@@ -58,6 +58,8 @@ Status BlockTable::AppendRow() {
 
 void BlockTable::Remove() {
   if (table_.IsActive()) table_.Close();
+  // The next table made under this handle has no tag yet.
+  (void)table_.SetOrder("");
   if (name_.empty()) return;
   data::DeleteFiles(directory_, name_, "*");
   name_.clear();

@@ -25,6 +25,7 @@ class BlockTable {
   // "ETMP24" and the number taken ("ETMP243").
   const std::string& name() const { return name_; }
   xbase::Table& table() { return table_; }
+  const xbase::Table& table() const { return table_; }
 
   // Removes every row.
   Status Empty();

@@ -31,7 +31,7 @@ ReportFrame::ReportFrame(data::DataModuleTav10& module, ReportBody& body)
       loader_(module.project().program_dir, module.interaction()),
       engine_(loader_, body) {}
 
-ReportFrame::~ReportFrame() { Close(); }
+ReportFrame::~ReportFrame() { CloseForms(); }
 
 bool ReportFrame::Open(std::string_view prefix, std::string_view second_prefix) {
   const data::ProjectState& project = module_.project();
@@ -51,6 +51,11 @@ bool ReportFrame::Open(std::string_view prefix, std::string_view second_prefix) 
 }
 
 void ReportFrame::Close() {
+  body_.Closing();
+  CloseForms();
+}
+
+void ReportFrame::CloseForms() {
   if (!open_) return;
   open_ = false;
   if (remember_forms) loader_.RememberLastUsed();

@@ -29,6 +29,9 @@ class ReportBody : public ReportData {
   virtual Status BeforePrint(ReportFrame& frame);
   // The body of the job, on its first page.
   virtual Status Print(ReportFrame& frame) = 0;
+  // When the window closes, however the print went: the report lets go of
+  // its own tables (a block table is removed).
+  virtual void Closing() {}
 };
 
 // The orientation a form's PAPERTYPE asks for; nothing for a value that
@@ -47,9 +50,12 @@ class ReportFrame final : private JobEvents {
   // open (silently), or a family's definition tables are missing (said).
   // `second_prefix` loads slot 2 as well.
   bool Open(std::string_view prefix, std::string_view second_prefix = "");
-  // Remembers the forms used last (unless `remember_forms` was cleared) and
-  // deletes the spool file.
+  // Tells the report that its window closes, remembers the forms used last
+  // (unless `remember_forms` was cleared) and deletes the spool file.
   void Close();
+  // Close without a word to the report, for owners destroyed after their
+  // report (its own destructor lets go of its tables).
+  void CloseForms();
 
   FormLoader& loader() { return loader_; }
   BandEngine& engine() { return engine_; }

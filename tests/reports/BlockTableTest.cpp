@@ -36,6 +36,18 @@ TEST_F(BlockTableTest, EachTableTakesTheNextFreeNameAndLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(temp));
 }
 
+TEST_F(BlockTableTest, ATableMadeAgainAfterItsRemoval) {
+  BlockTable table;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(table.Create(module_)) << round;
+    ASSERT_TRUE(table.AppendRow().ok());
+    ASSERT_TRUE(table.table().Post().ok());
+    table.Remove();
+  }
+  EXPECT_TRUE(interaction_.shown.empty());
+  EXPECT_TRUE(fs::is_empty(module_.project().temp_dir));
+}
+
 TEST_F(BlockTableTest, AllNineNamesTaken) {
   const fs::path& temp = module_.project().temp_dir;
   for (int n = 1; n <= 9; ++n) testing::WriteFile(temp / ("Etmp24" + std::to_string(n) + ".dbf"), "x");

@@ -99,6 +99,38 @@ bool FormFixture::Print(const FormFamily& family, ReportBody& report) {
   return frame.CheckItemTable() && frame.Run(recorder_, measure_);
 }
 
+bool FormFixture::PrintForms(const std::vector<const FormFamily*>& families, ReportBody& report,
+                             const std::function<bool()>& open) {
+  for (const FormFamily* family : families) {
+    family->Write(program_.path());
+    if (::testing::Test::HasFatalFailure()) return false;
+  }
+  ReportFrame frame(module_, report);
+  if (!frame.Open(families[0]->prefix, families.size() > 1 ? families[1]->prefix : "")) return false;
+  if (before_run) before_run(frame);
+  recorder_.Clear();
+  bool printed = (!open || open()) && frame.Run(recorder_, measure_);
+  frame.Close();
+  return printed;
+}
+
+std::vector<std::string> FormFixture::PageTexts() const {
+  std::vector<std::string> pages;
+  for (size_t page = 0; page < recorder_.pages().size(); ++page) {
+    std::string joined;
+    for (const std::string& text : Texts(page)) joined += (joined.empty() ? "" : "|") + text;
+    pages.push_back(joined);
+  }
+  return pages;
+}
+
+void FormFixture::AddRecord(std::string_view table, std::initializer_list<std::pair<const char*, std::string>> fields) {
+  xbase::Table& handle = module_.Main(table);
+  ASSERT_TRUE(handle.Insert().ok());
+  for (const auto& [name, value] : fields) ASSERT_TRUE(handle.SetText(name, Utf8ToCp949(value)).ok()) << name;
+  ASSERT_TRUE(handle.Post().ok());
+}
+
 std::vector<std::string> FormFixture::Texts(size_t page) const {
   std::vector<std::string> texts;
   if (page >= recorder_.pages().size()) return texts;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,6 +96,16 @@ class FormFixture : public ::testing::Test {
   // Writes `family`, opens a frame on it and runs one job into a recorder.
   // Returns false when the frame did not open or the job failed.
   bool Print(const FormFamily& family, ReportBody& report);
+  // Writes `families` and opens a frame on them (the first in slot 1, a
+  // second in slot 2); `open` then opens the report's own tables (false:
+  // nothing prints). Runs one job and closes the frame, as a window does.
+  bool PrintForms(const std::vector<const FormFamily*>& families, ReportBody& report,
+                  const std::function<bool()>& open = {});
+
+  // Every page's texts in UTF-8, joined by "|", in print order.
+  std::vector<std::string> PageTexts() const;
+  // A record of the module's table `table` with `fields` (UTF-8 values).
+  void AddRecord(std::string_view table, std::initializer_list<std::pair<const char*, std::string>> fields);
 
   // The texts of page `page` (0-based) in UTF-8, in print order.
   std::vector<std::string> Texts(size_t page = 0) const;
