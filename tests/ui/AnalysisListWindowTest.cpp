@@ -102,12 +102,35 @@ class AnalysisListWindowTest : public QObject {
     });
   }
 
-  void ReportsNotThereYetSaySo() {
+  void ThePrintCommandsOpenTheReportWindowsWithTheMarks() {
     Program program;
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(fs::path(TAVREL_STAGE_DIR) / "_MASTER" / "_RPTFORM")) {
+      fs::copy_file(entry.path(), program.dir / "_MASTER" / "_RPTFORM" / entry.path().filename());
+    }
     MainWindow main(*program.module);
     main.Start(program.project);
-    OpenFromMainWindow(main, [](AnalysisListWindow& window) { Trigger(window, "ActionPrintEcod40"); });
-    QCOMPARE(program.interaction.Texts(), std::vector<std::string>{"이 기능은 아직 사용할 수 없습니다."});
+    std::vector<QString> opened;
+    auto close_report = [&] {
+      QTimer::singleShot(0, &main, [&] {
+        QWidget* report = QApplication::activeModalWidget();
+        QVERIFY(report != nullptr);
+        QLabel* status = report->findChild<QLabel*>("LabelDisplayStatus");
+        opened.push_back(report->windowTitle() + QStringLiteral(" / ") + (status ? status->text() : QString()));
+        report->close();
+      });
+    };
+    OpenFromMainWindow(main, [&](AnalysisListWindow& window) {
+      close_report();
+      Trigger(window, "ActionPrintEcod30");
+      GoTo(window, 2);
+      Trigger(window, "BlockToggleMenuItem");
+      close_report();
+      Trigger(window, "ActionPrintEcod40");
+    });
+    QCOMPARE(opened, (std::vector<QString>{QStringLiteral("일위대가 목록 출력 / 전 체 자 료 를 출 력 합 니 다."),
+                                           QStringLiteral("내역적용 일위대가 출력 / 선 택 한 자 료 를 출 력 합 니 다.")}));
+    QVERIFY(program.interaction.shown.empty());
   }
 
   void AListThatCannotBeOpenedClosesOnlyItself() {

@@ -2,6 +2,8 @@
 // from its entries through the preview to a PDF read back, its refusals,
 // the form setup dialog, and the main window's 표지출력 command.
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -17,13 +19,20 @@
 #include "app/ProjectFiles.h"
 #include "app/ui/MainWindow.h"
 #include "reports/FormLoader.h"
+#include "data/WorkingSetPreparation.h"
+#include "reports/ui/AnalysisReportWindows.h"
+#include "reports/ui/BillWindow.h"
+#include "reports/ui/CategorySummaryWindow.h"
 #include "reports/ui/CoverWindow.h"
+#include "reports/ui/OverallSummaryWindow.h"
 #include "reports/ui/FormSetupDialog.h"
 #include "reports/ui/PreviewWindow.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
 
 namespace fs = std::filesystem;
+using tavrel::reports::ui::BillWindow;
+using tavrel::reports::ui::CategorySummaryWindow;
 using tavrel::reports::ui::CoverWindow;
 using tavrel::reports::ui::PreviewWindow;
 using tavrel::reports::ui::PrintSettings;
@@ -61,6 +70,23 @@ std::string PdfText(const fs::path& pdf) {
   while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
   if (pipe) pclose(pipe);
   return text;
+}
+
+// Prints with `window` through the preview; the preview's page count, or
+// -1 when nothing was shown.
+int PreviewPages(tavrel::reports::ui::ReportWindow& window) {
+  int pages = -1;
+  window.ask_print_setup = [](const PrintSettings& settings) { return settings; };
+  window.run_preview = [&](PreviewWindow& preview) { pages = preview.page_count(); };
+  window.findChild<QAbstractButton*>("PrintOkButton")->click();
+  return pages;
+}
+
+template <typename T>
+T* Child(QWidget& window, const char* name) {
+  T* child = window.findChild<T*>(QString::fromLatin1(name));
+  if (!child) qFatal("no %s", name);
+  return child;
 }
 
 void WhenModal(std::function<void(QWidget*)> act) {
@@ -172,6 +198,135 @@ class ReportWindowsTest : public QObject {
     QCOMPARE(loader.Setup().line_count, 2);
     QCOMPARE(loader.page_offset, 10);
     QCOMPARE(loader.line_weight, 2);
+  }
+
+  void TheBillWindowsChoicesAndItsPartialPrint() {
+    OpenSample sample;
+    fs::path temp = sample.program.module->project().temp_dir;
+    {
+      BillWindow window(*sample.program.module);
+      QVERIFY(window.Open());
+      QCOMPARE(window.objectName(), QString("TEmr10_00Form"));
+      QCOMPARE(window.windowTitle(), Utf8("공종별 내역서 출력"));
+      QCOMPARE(Child<QComboBox>(window, "DBLookupComboBoxSumFormName")->currentText(), Utf8("1  공종별 집계표 (13열)"));
+      QVERIFY(Child<QRadioButton>(window, "SeparateRadioButton")->isChecked());
+      // The labour quantities are left blank only on a blank bill, the
+      // division choices only go with the sheets.
+      auto* labour = Child<QCheckBox>(window, "LaborQuanCheckBox");
+      QVERIFY(!labour->isEnabled());
+      Child<QRadioButton>(window, "GongRadioButton")->setChecked(true);
+      QVERIFY(labour->isEnabled());
+      Child<QRadioButton>(window, "SilRadioButton")->setChecked(true);
+      auto* page_skip = Child<QCheckBox>(window, "BusanmulPageSkipCheckBox");
+      QVERIFY(page_skip->isEnabled());
+      Child<QCheckBox>(window, "SumPrintCheckBox")->setChecked(false);
+      QVERIFY(!page_skip->isEnabled() && !Child<QLabel>(window, "LabelDisplaySumName")->isEnabled());
+      Child<QCheckBox>(window, "SumPrintCheckBox")->setChecked(true);
+      // The block table waits in the temporary directory while the window is open.
+      QVERIFY(fs::exists(temp / "ETMP241.DBF"));
+
+      // The whole bill: three sheets and two blocks for 건축공사 > 가설공사, ...
+      QCOMPARE(PreviewPages(window), 19);
+      // 부분자료: a parent and one of its sub-categories.
+      window.choose_categories = [](std::set<std::string>& list) {
+        list = {"0101", "010101"};
+      };
+      Child<QPushButton>(window, "Choice1BitBtn")->click();
+      QVERIFY(!Child<QCheckBox>(window, "AllCheckBox1")->isChecked());
+      QCOMPARE(PreviewPages(window), 2);
+      // Nothing chosen falls back on everything; nothing at all is refused.
+      window.choose_categories = [](std::set<std::string>&) {};
+      Child<QPushButton>(window, "Choice1BitBtn")->click();
+      QVERIFY(Child<QCheckBox>(window, "AllCheckBox1")->isChecked());
+      Child<QCheckBox>(window, "AllCheckBox1")->setChecked(false);
+      QCOMPARE(PreviewPages(window), -1);
+      QCOMPARE(sample.program.interaction.Texts(), std::vector<std::string>{"선택된 공종이 없습니다."});
+      window.findChild<QAbstractButton*>("CloseButton")->click();
+      QVERIFY(!fs::exists(temp / "ETMP241.DBF"));
+    }
+    QVERIFY(!fs::exists(temp / "RptTemp"));
+  }
+
+  void TheBillChecksBothFormsWhenItOpens() {
+    OpenSample sample;
+    fs::remove(sample.FormTable("EMR11_S1.DBF"));
+    BillWindow window(*sample.program.module);
+    QVERIFY(!window.Open());
+    QCOMPARE(sample.program.interaction.Texts(), std::vector<std::string>{"그려진 프린트폼이 없습니다(2)."});
+    QVERIFY(fs::is_empty(sample.program.module->project().temp_dir));
+  }
+
+  void TheCategorySummaryTakesTheSubCategoriesOfOne() {
+    OpenSample sample;
+    CategorySummaryWindow window(*sample.program.module);
+    QVERIFY(window.Open());
+    QCOMPARE(window.windowTitle(), Utf8("공종별 집계표 출력"));
+    QCOMPARE(PreviewPages(window), 1);
+    window.choose_categories = [](std::set<std::string>& list) { list = {"0101", "0102", "0103", "0104"}; };
+    Child<QPushButton>(window, "Choice1BitBtn")->click();
+    QCOMPARE(PreviewPages(window), 1);
+    Child<QCheckBox>(window, "AllCheckBox1")->setChecked(false);
+    window.choose_categories = [](std::set<std::string>&) {};
+    Child<QPushButton>(window, "Choice1BitBtn")->click();
+    Child<QCheckBox>(window, "AllCheckBox1")->setChecked(false);
+    QCOMPARE(PreviewPages(window), -1);
+    QCOMPARE(sample.program.interaction.Texts(), std::vector<std::string>{"선택된 공종 리스트가 없습니다."});
+  }
+
+  void TheAnalysisDetailRanksItsRemarkBoxes() {
+    OpenSample sample;
+    tavrel::reports::ui::AnalysisDetailReportWindow window(*sample.program.module, {"5691001", "5691003"});
+    QVERIFY(window.Open());
+    QCOMPARE(Child<QLabel>(window, "LabelDisplayStatus")->text(), Utf8("선 택 한 자 료 를 출 력 합 니 다."));
+    auto* blank = Child<QCheckBox>(window, "RemarkPrintCheckBox");
+    auto* code = Child<QCheckBox>(window, "RemarkCheckBox");
+    auto* own = Child<QCheckBox>(window, "RemarkCodePrintCheckBox");
+    QVERIFY(code->isChecked() && !own->isEnabled());
+    blank->setChecked(true);
+    QVERIFY(!code->isChecked() && !code->isEnabled() && !own->isEnabled());
+    blank->setChecked(false);
+    own->setChecked(true);
+    QVERIFY(own->isChecked() && code->isEnabled());
+    code->setChecked(true);
+    QVERIFY(!own->isChecked() && !own->isEnabled());
+    QCOMPARE(PreviewPages(window), 1);
+    tavrel::reports::ui::AnalysisListReportWindow list(*sample.program.module, {});
+    QVERIFY(list.Open());
+    QCOMPARE(Child<QLabel>(list, "LabelDisplayStatus")->text(), Utf8("전 체 자 료 를 출 력 합 니 다."));
+    QCOMPARE(PreviewPages(list), 1);
+  }
+
+  void TheOverallSummaryWindowNeedsTheSummaryOpen() {
+    OpenSample sample;
+    {
+      tavrel::reports::ui::OverallSummaryWindow window(*sample.program.module);
+      QVERIFY(!window.Open());
+    }
+    QVERIFY(tavrel::data::PrepareTable(*sample.program.module, "ECODW0.DBF", "T", "Y"));
+    tavrel::reports::ui::OverallSummaryWindow window(*sample.program.module);
+    QVERIFY(window.Open());
+    QCOMPARE(window.objectName(), QString("TEtrw0_00Form"));
+    QCOMPARE(Child<QLabel>(window, "LabelDisplayStatus")->text(), Utf8("* 총괄 집계표의 공란도 출력되므로"));
+    QCOMPARE(Child<QLabel>(window, "Label1")->text(), Utf8("출력하기 전에 맨 아래 공란을 삭제한 후 출력하세요!"));
+    QCOMPARE(PreviewPages(window), 1);
+    QVERIFY(sample.program.interaction.shown.empty());
+  }
+
+  void ThePrintCommandsOpenTheCategoryReports() {
+    OpenSample sample;
+    sample.program.module->project().closing = true;
+    (void)tavrel::app::CloseWorkingSet(*sample.program.module);
+    tavrel::app::ui::MainWindow window(*sample.program.module);
+    window.Start(sample.program.project);
+    for (const char* action : {"ActionPrintA", "ActionPrintB"}) {
+      QString title;
+      WhenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        modal->close();
+      });
+      window.Action(action)->trigger();
+      QCOMPARE(title, Utf8(std::string(action) == "ActionPrintA" ? "공종별 내역서 출력" : "공종별 집계표 출력"));
+    }
   }
 
   void ThePrintCommandOpensTheCoverWindow() {

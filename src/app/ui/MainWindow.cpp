@@ -31,7 +31,11 @@
 #include "data/WindowLayout.h"
 #include "platform/Desktop.h"
 #include "platform/DiskSpace.h"
+#include "reports/ui/AnalysisReportWindows.h"
+#include "reports/ui/BillWindow.h"
+#include "reports/ui/CategorySummaryWindow.h"
 #include "reports/ui/CoverWindow.h"
+#include "reports/ui/OverallSummaryWindow.h"
 #include "views/ui/AnalysisListWindow.h"
 #include "views/ui/BatchPriceWindow.h"
 #include "views/ui/CoreText.h"
@@ -86,6 +90,22 @@ MainWindow::MainWindow(data::DataModuleTav10& module, QWidget* parent)
   module_.project().project_code.clear();
   module_.project().modified = false;
   UpdateCommands();
+  SupplyListReports();
+}
+
+void MainWindow::SupplyListReports() {
+  list_reports_.analysis_list = [this](QWidget& parent, const std::set<std::string>& marked) {
+    reports::ui::AnalysisListReportWindow window(module_, marked, &parent);
+    if (window.Open()) window.exec();
+  };
+  list_reports_.analysis_detail = [this](QWidget& parent, const std::set<std::string>& marked) {
+    reports::ui::AnalysisDetailReportWindow window(module_, marked, &parent);
+    if (window.Open()) window.exec();
+  };
+  list_reports_.summary = [this](QWidget& parent) {
+    reports::ui::OverallSummaryWindow window(module_, &parent);
+    if (window.Open()) window.exec();
+  };
 }
 
 MainWindow::~MainWindow() {
@@ -147,10 +167,8 @@ void MainWindow::CreateActions() {
   Connect("ActionViewDefault", &MainWindow::ViewDefault);
   Connect("ActionViewGongjong", &MainWindow::ViewGongjong);
   Connect("ActionViewIlwiDeaga", &MainWindow::ViewIlwiDeaga);
-  // The other report windows come later; their commands say so.
-  for (const char* name : {"ActionPrintA", "ActionPrintB"}) {
-    Connect(name, &MainWindow::NotYetAvailable);
-  }
+  Connect("ActionPrintA", &MainWindow::PrintBill);
+  Connect("ActionPrintB", &MainWindow::PrintCategorySummary);
   Connect("ActionPrintC", &MainWindow::AnalysisList);
   Connect("ActionPrintD", &MainWindow::Summary);
   Connect("ActionPrintE", &MainWindow::PrintCover);
@@ -483,9 +501,14 @@ void MainWindow::PrintCover() {
   if (window.Open()) window.exec();
 }
 
-void MainWindow::NotYetAvailable() {
-  module_.interaction().ShowMessage(data::Cp949Text("이 기능은 아직 사용할 수 없습니다."), data::Cp949Text("확인"),
-                                    data::Icon::kInformation);
+void MainWindow::PrintBill() {
+  reports::ui::BillWindow window(module_, this);
+  if (window.Open()) window.exec();
+}
+
+void MainWindow::PrintCategorySummary() {
+  reports::ui::CategorySummaryWindow window(module_, this);
+  if (window.Open()) window.exec();
 }
 
 void MainWindow::ShowInStatusBar(int panel, const QString& text) {

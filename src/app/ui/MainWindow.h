@@ -47,7 +47,7 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   QAction* Action(const char* name) const;
   views::ui::EstimateWindow* estimate() const { return estimate_; }
   // The reports the applied analysis list and the summary editor print
-  // with; empty ones say that they are not available yet.
+  // with (tests replace them).
   views::ui::ListReports& list_reports() { return list_reports_; }
   calc::Recalculation& recalculation() { return recalculation_; }
 
@@ -82,6 +82,8 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void CreateMenus();
   void CreateToolBar();
   void CreateStatusBar();
+  // The report windows the analysis list and the summary editor print with.
+  void SupplyListReports();
   QAction* AddAction(const char* name, const char* caption, const QKeySequence& shortcut, const char* hint);
   void Connect(const char* name, void (MainWindow::*slot)());
 
@@ -93,7 +95,8 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void ViewDefault();
   void ViewGongjong();
   void ViewIlwiDeaga();
-  void NotYetAvailable();
+  void PrintBill();
+  void PrintCategorySummary();
   void PrintCover();
   void Option();
   void Info();

@@ -42,12 +42,14 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-ReportWindow::ReportWindow(data::DataModuleTav10& module, ReportBody& body, const char* prefix, QWidget* parent)
-    : QDialog(parent), module_(module), frame_(module, body), prefix_(prefix) {
+ReportWindow::ReportWindow(data::DataModuleTav10& module, ReportBody& body, const char* prefix, QWidget* parent,
+                           const char* second_prefix)
+    : QDialog(parent), module_(module), frame_(module, body), prefix_(prefix), second_prefix_(second_prefix) {
   BuildFrame();
 }
 
-ReportWindow::~ReportWindow() { frame_.Close(); }
+// The report, a member of the derived window, is gone by now.
+ReportWindow::~ReportWindow() { frame_.CloseForms(); }
 
 void ReportWindow::BuildFrame() {
   auto* layout = new QVBoxLayout(this);
@@ -61,6 +63,18 @@ void ReportWindow::BuildFrame() {
   form_row->addWidget(forms_);
   form_row->addWidget(form_name_, 1);
   layout->addLayout(form_row);
+  if (second_prefix_) {
+    auto* second_row = new QHBoxLayout;
+    second_forms_ = new QComboBox(this);
+    second_forms_->setObjectName(QStringLiteral("DBLookupComboBoxSumFormName"));
+    second_forms_->setEnabled(false);
+    second_form_name_ = new QLabel(this);
+    second_form_name_->setObjectName(QStringLiteral("LabelDisplaySumName"));
+    second_row->addWidget(new QLabel(Utf8("집계양식"), this));
+    second_row->addWidget(second_forms_);
+    second_row->addWidget(second_form_name_, 1);
+    layout->addLayout(second_row);
+  }
   body_layout_ = new QVBoxLayout;
   layout->addLayout(body_layout_);
   layout->addStretch(1);
@@ -101,22 +115,25 @@ void ReportWindow::BuildFrame() {
 }
 
 bool ReportWindow::Open() {
-  if (!frame_.Open(prefix_) || !Opened()) return false;
-  ShowForms();
+  if (!frame_.Open(prefix_, second_prefix_ ? second_prefix_ : "")) return false;
+  ShowForms(1, forms_, form_name_);
+  if (second_forms_) ShowForms(2, second_forms_, second_form_name_);
+  if (!Opened()) return false;
   findChild<QPushButton*>(QStringLiteral("PrintOkButton"))->setFocus();
   return true;
 }
 
-void ReportWindow::ShowForms() {
+void ReportWindow::ShowForms(int slot, QComboBox* forms, QLabel* name) {
   FormLoader& loader = frame_.loader();
-  loader.UseSlot(1);
+  loader.UseSlot(slot);
   FormSetup in_use = loader.Setup();
-  forms_->clear();
+  forms->clear();
   for (const FormChoice& form : loader.Forms()) {
-    forms_->addItem(FromCore(form.form_no + "  " + form.form_name), FromCore(form.form_no));
+    forms->addItem(FromCore(form.form_no + "  " + form.form_name), FromCore(form.form_no));
   }
-  forms_->setCurrentIndex(forms_->findData(FromCore(in_use.form_no)));
-  form_name_->setText(FromCore(in_use.form_name));
+  forms->setCurrentIndex(forms->findData(FromCore(in_use.form_no)));
+  name->setText(FromCore(in_use.form_name));
+  loader.UseSlot(1);
 }
 
 void ReportWindow::MainSetup() {

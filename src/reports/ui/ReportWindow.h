@@ -47,8 +47,15 @@ class ReportWindow : public QDialog {
   ReportFrame& frame() { return frame_; }
 
  protected:
-  // `body` is the report (owned by the derived window, made before this).
-  ReportWindow(data::DataModuleTav10& module, ReportBody& body, const char* prefix, QWidget* parent);
+  // `body` is the report (owned by the derived window, made after this, so
+  // only stored here). `second_prefix` gives the window a second form slot
+  // (the bill of quantities' summary sheets) with a selector of its own.
+  ReportWindow(data::DataModuleTav10& module, ReportBody& body, const char* prefix, QWidget* parent,
+               const char* second_prefix = nullptr);
+
+  data::DataModuleTav10& module() { return module_; }
+  // The label naming the second slot's form (null without one).
+  QLabel* second_form_name() const { return second_form_name_; }
 
   // Where a derived window puts its own controls.
   QVBoxLayout* body_layout() const { return body_layout_; }
@@ -62,7 +69,7 @@ class ReportWindow : public QDialog {
 
  private:
   void BuildFrame();
-  void ShowForms();
+  void ShowForms(int slot, QComboBox* forms, QLabel* name);
   void MainSetup();
   std::optional<PrintSettings> AskSetup();
   bool LayOut(PageRecorder& pages);
@@ -70,11 +77,14 @@ class ReportWindow : public QDialog {
   data::DataModuleTav10& module_;
   ReportFrame frame_;
   const char* prefix_;
+  const char* second_prefix_;
   render::FontResolver fonts_;
   PrintSettings settings_;
   QVBoxLayout* body_layout_ = nullptr;
   QComboBox* forms_ = nullptr;
   QLabel* form_name_ = nullptr;
+  QComboBox* second_forms_ = nullptr;
+  QLabel* second_form_name_ = nullptr;
   QSpinBox* first_page_ = nullptr;
   QSpinBox* last_page_ = nullptr;
   QProgressBar* gauge_ = nullptr;
