@@ -13,9 +13,12 @@ namespace tavrel::cli {
 
 // `print PROJECT REPORT --pdf OUT.pdf [--form N] [--pages A-B] [report
 // options]`. REPORT is `cover` (options --title, --mngno, --name, --sum,
-// --company, --owner: the cover window's entries). Prints one JSON object
-// (report, pdf, pages) when the PDF was written, whole; on failure nothing
-// is written and the reason goes to `err`.
+// --company, --owner: the cover window's entries), `bill`,
+// `category-summary`, `analysis-list`, `analysis-detail` or
+// `overall-summary`, whose options are their windows' choices (usage lists
+// them). Prints one JSON object (report, pdf, pages) when the PDF was
+// written, whole; on failure nothing is written and the reason goes to
+// `err`.
 int RunPrintCommand(const std::vector<std::string>& args, CliInteraction& interaction, std::FILE* out,
                     std::FILE* err);
 

@@ -43,10 +43,12 @@ int Usage(std::FILE* err) {
                "  sentence FILE [--project PROJECT]\n"
                "              runs a calculation sentence (UTF-8) and prints its prices and\n"
                "              errors as JSON; code references are priced from PROJECT\n"
-               "  print PROJECT cover --pdf OUT.pdf [--form N] [--pages A-B] [--title T]\n"
-               "        [--mngno T] [--name T] [--sum T] [--company T] [--owner T]\n"
+               "  print PROJECT REPORT --pdf OUT.pdf [--form N] [--pages A-B] [options]\n"
                "              prints a report of the project to a PDF file, as the desktop\n"
-               "              program prints it; the options are the report window's entries\n");
+               "              program prints it; REPORT is cover, bill, category-summary,\n"
+               "              analysis-list, analysis-detail or overall-summary, and the\n"
+               "              options are the report window's choices (tavrel-cli print\n"
+               "              lists them)\n");
   return 2;
 }
 

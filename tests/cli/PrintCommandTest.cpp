@@ -125,10 +125,11 @@ TEST_F(PrintCommand, RefusalsWriteNothing) {
   }
   CapturedOutput unknown = Capture([&](std::FILE* out, std::FILE* err) {
     CliInteraction interaction(err, std::nullopt);
-    return RunPrintCommand({project_.string(), "bill", "--pdf", pdf_.string()}, interaction, out, err);
+    return RunPrintCommand({project_.string(), "invoice", "--pdf", pdf_.string()}, interaction, out, err);
   });
   EXPECT_EQ(unknown.code, 2);
-  EXPECT_NE(unknown.err.find("no report 'bill' (reports: cover)"), std::string::npos);
+  EXPECT_NE(unknown.err.find("no report 'invoice' (reports: cover, bill, category-summary"), std::string::npos)
+      << unknown.err;
 }
 
 TEST_F(PrintCommand, MissingFormTablesAreNamed) {
