@@ -22,7 +22,9 @@
 #include "reports/OverallSummaryReport.h"
 #include "reports/PageRecorder.h"
 #include "reports/ReportFrame.h"
+#include "reports/ReportSheet.h"
 #include "reports/render/PdfRendering.h"
+#include "reports/xlsx/XlsxWriter.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::cli {
@@ -33,6 +35,7 @@ struct PrintOptions {
   std::string project;
   std::string report;
   std::string pdf;
+  std::string xlsx;
   std::string form;
   int first_page = 1;
   int last_page = 9999;
@@ -43,25 +46,29 @@ struct PrintOptions {
 // What each report takes besides --pdf, --form and --pages.
 struct ReportOptions {
   const char* report;
+  const char* title;  // the report's name, the spreadsheet's sheet
   std::vector<const char*> values;
   std::vector<const char*> flags;
 };
 
 const std::vector<ReportOptions>& Reports() {
   static const std::vector<ReportOptions> kReports = {
-      {"cover", {"--title", "--mngno", "--name", "--sum", "--company", "--owner"}, {}},
+      {"cover", "표지", {"--title", "--mngno", "--name", "--sum", "--company", "--owner"}, {}},
       {"bill",
+       "공종별 내역서",
        {"--categories"},
        {"--no-summary-sheets", "--page-per-category", "--blank", "--remark-blank", "--remark-code", "--input-class",
         "--labor-quan-blank", "--no-division-rows", "--division-page-skip", "--division-total-sum"}},
       {"category-summary",
+       "공종별 집계표",
        {"--categories"},
        {"--blank", "--no-division-rows", "--division-page-skip", "--division-total-sum"}},
-      {"analysis-list", {"--analyses"}, {"--blank"}},
+      {"analysis-list", "일위대가 목록", {"--analyses"}, {"--blank"}},
       {"analysis-detail",
+       "일위대가표",
        {"--analyses"},
        {"--blank", "--separate", "--remark-blank", "--no-remark-code", "--remark-own-code", "--labor-quan-blank"}},
-      {"overall-summary", {}, {}},
+      {"overall-summary", "총괄집계표", {}, {}},
   };
   return kReports;
 }
@@ -80,7 +87,9 @@ bool Contains(const std::vector<const char*>& names, const std::string& name) {
 int Usage(std::FILE* err, const std::string& why) {
   if (!why.empty()) std::fprintf(err, "tavrel-cli: print: %s\n", why.c_str());
   std::fprintf(err,
-               "usage: tavrel-cli print PROJECT REPORT --pdf OUT.pdf [--form N] [--pages A-B] [options]\n"
+               "usage: tavrel-cli print PROJECT REPORT [--pdf OUT.pdf] [--xlsx OUT.xlsx] [--form N] [--pages A-B]\n"
+               "                         [options]\n"
+               "  (--xlsx: the report's rows as a spreadsheet, for every report but the cover)\n"
                "  cover            [--title T] [--mngno T] [--name T] [--sum T] [--company T] [--owner T]\n"
                "  bill             [--categories CODE,CODE] [--no-summary-sheets] [--page-per-category]\n"
                "                   [--blank] [--remark-blank] [--remark-code] [--input-class]\n"
@@ -141,6 +150,9 @@ std::optional<std::string> ReadOptions(const std::vector<std::string>& args, Pri
   for (const auto& [name, value] : named) {
     if (name == "--pdf") {
       options.pdf = value;
+    } else if (name == "--xlsx") {
+      if (options.report == "cover") return "the cover has no --xlsx";
+      options.xlsx = value;
     } else if (name == "--form") {
       options.form = value;
     } else if (name == "--pages") {
@@ -155,8 +167,9 @@ std::optional<std::string> ReadOptions(const std::vector<std::string>& args, Pri
     if (!Contains(report->flags, flag)) return "unknown option " + flag + " for " + options.report;
     options.flags.insert(flag);
   }
-  if (options.pdf.empty()) return "--pdf OUT.pdf is wanted";
-  options.pdf = std::filesystem::absolute(options.pdf).string();
+  if (options.pdf.empty() && options.xlsx.empty()) return "--pdf OUT.pdf or --xlsx OUT.xlsx is wanted";
+  if (!options.pdf.empty()) options.pdf = std::filesystem::absolute(options.pdf).string();
+  if (!options.xlsx.empty()) options.xlsx = std::filesystem::absolute(options.xlsx).string();
   return std::nullopt;
 }
 
@@ -331,7 +344,7 @@ std::optional<CommandReport> MakeReport(data::DataModuleTav10& module, const Pri
 
 // Lays the report out into `pages`; false when it did not print (said).
 bool LayOut(data::DataModuleTav10& module, const PrintOptions& options, reports::PageRecorder& pages,
-            reports::TextMeasure& measure, std::FILE* err) {
+            reports::TextMeasure& measure, reports::BandObserver* observer, std::FILE* err) {
   std::optional<CommandReport> report = MakeReport(module, options, err);
   if (!report) return false;
   reports::ReportFrame frame(module, *report->body);
@@ -347,7 +360,9 @@ bool LayOut(data::DataModuleTav10& module, const PrintOptions& options, reports:
   if (printed) {
     frame.first_page = options.first_page;
     frame.last_page = options.last_page;
+    frame.engine().SetObserver(observer);
     printed = frame.Run(pages, measure);
+    frame.engine().SetObserver(nullptr);
   }
   frame.Close();
   return printed;
@@ -367,22 +382,43 @@ int RunPrintCommand(const std::vector<std::string>& args, CliInteraction& intera
   // Texts are measured with the fonts the PDF draws them in.
   reports::render::PdfRendering rendering;
   reports::PageRecorder pages;
-  if (!LayOut(project.module(), options, pages, rendering.measure(), err)) return 1;
+  reports::ReportSheetBuilder sheet;
+  bool spreadsheet = !options.xlsx.empty();
+  if (!LayOut(project.module(), options, pages, rendering.measure(), spreadsheet ? &sheet : nullptr, err)) return 1;
   if (pages.pages().empty()) {
     std::fprintf(err, "tavrel-cli: print: no page lies within %d-%d\n", options.first_page, options.last_page);
     return 1;
   }
-  Status written = rendering.Write(pages, options.pdf);
-  if (!written.ok()) {
-    std::fprintf(err, "tavrel-cli: print: %s\n", written.message().c_str());
-    return 1;
+  if (!options.pdf.empty()) {
+    Status written = rendering.Write(pages, options.pdf);
+    if (!written.ok()) {
+      std::fprintf(err, "tavrel-cli: print: %s\n", written.message().c_str());
+      return 1;
+    }
+  }
+  if (spreadsheet) {
+    std::string name = Utf8ToCp949(FindReport(options.report)->title);
+    Status written = reports::xlsx::WriteXlsx(sheet.Build(), name, options.xlsx);
+    if (!written.ok()) {
+      // Both files or neither: a PDF without its spreadsheet goes too.
+      std::error_code ignored;
+      if (!options.pdf.empty()) std::filesystem::remove(options.pdf, ignored);
+      std::fprintf(err, "tavrel-cli: print: %s\n", written.message().c_str());
+      return 1;
+    }
   }
   JsonWriter json;
   json.BeginObject();
   json.Key("report");
   json.String(options.report);
-  json.Key("pdf");
-  json.String(options.pdf);
+  if (!options.pdf.empty()) {
+    json.Key("pdf");
+    json.String(options.pdf);
+  }
+  if (spreadsheet) {
+    json.Key("xlsx");
+    json.String(options.xlsx);
+  }
   json.Key("pages");
   json.Integer(static_cast<long long>(pages.pages().size()));
   json.EndObject();

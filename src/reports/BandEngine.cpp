@@ -4,6 +4,8 @@
 #include "reports/BandEngine.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 
@@ -47,6 +49,22 @@ std::string ContractorName(const std::filesystem::path& program_dir) {
   auto found = xbase::FileSystem::Default()->FindIgnoringCase(wanted);
   if (!found.ok()) return {};
   return data::IniFile::Load(*found).Read("Work", "SIGONG");
+}
+
+// The value of a figure printed as text (a quantity as it is kept):
+// digits with thousands commas, a point and a sign, nothing else.
+std::optional<double> FigureOf(std::string_view text) {
+  std::string digits;
+  for (char c : text) {
+    if (c == ',' || c == ' ') continue;
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || (c == '-' && digits.empty()))) return std::nullopt;
+    digits.push_back(c);
+  }
+  if (digits.empty() || digits == "-" || digits == ".") return std::nullopt;
+  char* end = nullptr;
+  double value = std::strtod(digits.c_str(), &end);
+  if (*end != '\0') return std::nullopt;
+  return value;
 }
 
 const char* AreaOf(Band band) {
@@ -211,14 +229,44 @@ Status BandEngine::FillPage(Band band, bool reserve_total, FillRule rule) {
 }
 
 Result<int> BandEngine::PrintItems(const std::vector<int>& items, Band band, int lift) {
+  bool observed = observer_ && layout_.print_contents && band != Band::kFo;
+  cells_.clear();
   int height = 0;
   for (int index : items) {
     const reports::PrintItem& item = form().items[static_cast<size_t>(index)];
+    if (observed) {
+      cells_.push_back(CellOf(item, item.y - lift));
+      cell_ = &cells_.back();
+    }
     auto skipped = PrintOneItem(item, band, item.y - lift);
+    cell_ = nullptr;
     if (!skipped.ok()) return skipped.status();
+    if (*skipped && observed) cells_.pop_back();
     if (!*skipped) height = std::max(height, item.y + item.h - lift);
   }
+  if (observed) observer_->BandPrinted(band, std::move(cells_));
+  cells_.clear();
   return height;
+}
+
+BandCell BandEngine::CellOf(const reports::PrintItem& item, int y) const {
+  BandCell cell;
+  cell.x = item.x;
+  cell.y = y;
+  cell.w = item.w;
+  cell.h = item.h;
+  cell.boxed = item.line_left || item.line_right || item.line_top || item.line_bottom;
+  cell.bold = (item.font.styles & kBold) != 0;
+  cell.justify = item.justify;
+  if (item.type == 'V' || (item.type == 'F' && item.field && item.field->field_type == 'N')) cell.pattern = item.caption;
+  return cell;
+}
+
+void BandEngine::PrintText(std::string_view text, std::optional<double> number) {
+  output_->PrintTab(text);
+  if (!cell_) return;
+  cell_->text.append(text);
+  if (number && !text.empty()) cell_->number = number;
 }
 
 Result<bool> BandEngine::PrintOneItem(const reports::PrintItem& item, Band band, int y) {
@@ -247,37 +295,38 @@ void BandEngine::PlaceItem(const reports::PrintItem& item, int y, int top) {
 }
 
 Status BandEngine::PrintContents(const reports::PrintItem& item, bool& skip) {
-  ReportOutput& out = *output_;
   if (item.type == 'T') {
-    out.PrintTab(item.caption);
+    PrintText(item.caption);
   } else if (item.type == 'V') {
     for (const PrintVariable& variable : form().variables) {
-      if (variable.name == item.val_name) out.PrintTab(FormatNumber(variable.value, item.caption));
+      if (variable.name == item.val_name) PrintText(FormatNumber(variable.value, item.caption), variable.value);
     }
   } else if (item.type == 'F' && item.field) {
     switch (item.field->field_type) {
       case 'C':
       case 'N': {
-        auto text = FieldText(item, false);
+        std::optional<double> number;
+        auto text = FieldText(item, false, number);
         if (!text.ok()) return text.status();
         if (item.prt_pass && text->empty()) {
           skip = true;
         } else {
-          out.PrintTab(*text);
+          if (!number && item.field->field_type == 'N') number = FigureOf(*text);
+          PrintText(*text, number);
         }
         break;
       }
       case 'D':
-        out.PrintTab(Today());
+        PrintText(Today());
         break;
       case 'P': {
         char text[24];
-        std::snprintf(text, sizeof text, "%4d", loader_.page_offset + out.CurrentPage());
-        out.PrintTab(text);
+        std::snprintf(text, sizeof text, "%4d", loader_.page_offset + output_->CurrentPage());
+        PrintText(text);
         break;
       }
       case 'L':
-        out.PrintTab(ContractorName(loader_.program_dir()));
+        PrintText(ContractorName(loader_.program_dir()));
         break;
       default:
         break;
@@ -323,12 +372,24 @@ void BandEngine::PrintAttached(const reports::PrintItem& host, int y, int top) {
     reports::PrintItem item = form().items[static_cast<size_t>(index)];
     item.h = host.h;
     PlaceItem(item, y, top);
+    if (cell_) {
+      // The host's cell is the last one; this one goes after it.
+      BandCell cell = CellOf(item, y);
+      cell.text = item.caption;
+      cells_.push_back(std::move(cell));
+      cell_ = &cells_[cells_.size() - 2];
+    }
     output_->PrintTab(item.caption);
     DrawEdges(item, y, top);
   }
 }
 
 Result<std::string> BandEngine::FieldText(const reports::PrintItem& item, bool raw) {
+  std::optional<double> number;
+  return FieldText(item, raw, number);
+}
+
+Result<std::string> BandEngine::FieldText(const reports::PrintItem& item, bool raw, std::optional<double>& number) {
   if (!item.field) return std::string();
   const FieldDefinition& field = *item.field;
   if (!field.seek_field.empty()) return std::string();
@@ -345,6 +406,7 @@ Result<std::string> BandEngine::FieldText(const reports::PrintItem& item, bool r
       if (!numeric && data::IsNotNumber(text)) return std::string();
       double value = numeric ? table->GetFloat(column) : static_cast<double>(data::TextToFloat(text));
       text = FormatNumber(value, item.caption);
+      number = value;
     }
   } else if (field.check_field == "*" && field.field_name == "G-PAGE") {
     text = PageNumberText();
@@ -353,6 +415,7 @@ Result<std::string> BandEngine::FieldText(const reports::PrintItem& item, bool r
     if (!computed.ok()) return computed.status();
     if (computed->kind == ComputedField::Kind::kAmount) {
       text = raw ? sentence::FormatGeneral15(computed->amount) : FormatNumber(computed->amount, item.caption);
+      number = computed->amount;
     } else {
       text = raw || computed->kind == ComputedField::Kind::kWholeText ? std::move(computed->text)
                                                                        : Cut(item, std::move(computed->text));

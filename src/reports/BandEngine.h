@@ -10,8 +10,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
+#include "reports/BandCells.h"
 #include "reports/FormLoader.h"
 #include "reports/PrintForm.h"
 #include "reports/ReportData.h"
@@ -51,6 +53,8 @@ class BandEngine {
 
   // The output the bands go to for a print run (null between runs).
   void SetOutput(ReportOutput* output) { output_ = output; }
+  // Who sees each band's cells as they print (null for none).
+  void SetObserver(BandObserver* observer) { observer_ = observer; }
   // Prepares the current slot's form for printing (its items loaded anew,
   // its setup read) and starts the page state over. False when the form
   // could not be loaded (reported).
@@ -80,6 +84,8 @@ class BandEngine {
   // The text of data field item `item`: what it prints (display) or what a
   // variable reads (raw).
   Result<std::string> FieldText(const reports::PrintItem& item, bool raw);
+  // The same, and the unrounded number a displayed figure shows.
+  Result<std::string> FieldText(const reports::PrintItem& item, bool raw, std::optional<double>& number);
 
   PageLayout& layout() { return layout_; }
   const FormSetup& setup() const { return setups_[Slot()]; }
@@ -100,6 +106,10 @@ class BandEngine {
   Status PrintContents(const reports::PrintItem& item, bool& skip);
   void DrawEdges(const reports::PrintItem& item, int y, int top);
   void PrintAttached(const reports::PrintItem& host, int y, int top);
+  // Prints `text` in the item's tab, and gives it to the cell being
+  // observed.
+  void PrintText(std::string_view text, std::optional<double> number = std::nullopt);
+  BandCell CellOf(const reports::PrintItem& item, int y) const;
   // Works out the form variables; fails with a computed field that could
   // not be read.
   Status RefreshVariables();
@@ -110,6 +120,11 @@ class BandEngine {
   FormLoader& loader_;
   ReportData& data_;
   ReportOutput* output_ = nullptr;
+  BandObserver* observer_ = nullptr;
+  // The cells of the band being printed and the one being printed, while
+  // an observer watches.
+  std::vector<BandCell> cells_;
+  BandCell* cell_ = nullptr;
   std::array<FormSetup, 2> setups_;
   PageLayout layout_;
   Status refresh_error_;

@@ -116,6 +116,7 @@ TEST_F(PrintCommand, RefusalsWriteNothing) {
       {{"--pages", "3-2"}, 2, "--pages wants A-B"},
       {{"--pages", "0-2"}, 2, "--pages wants A-B"},
       {{"--colour", "red"}, 2, "unknown option --colour"},
+      {{"--xlsx", "cover.xlsx"}, 2, "the cover has no --xlsx"},
   };
   for (const Case& c : cases) {
     CapturedOutput run = Print(c.options);

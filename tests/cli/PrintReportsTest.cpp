@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "cli/CapturedOutput.h"
@@ -122,9 +124,61 @@ class PrintReports : public ProgramDirectoryTest {
     return totals;
   }
 
+  // The report written as a spreadsheet, read back by openpyxl: a first
+  // line with the sheet's name, frozen cell, orientation, paper and number
+  // of formulas, then a line per row, its cells tab-separated ("n:" a
+  // number and its format, "s:" a text, empty a blank).
+  std::vector<std::string> Spreadsheet(const std::string& report, std::vector<std::string> options = {}) {
+    std::vector<std::string> args = {project_.string(), report, "--xlsx", xlsx_.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    CapturedOutput run = Capture([&](std::FILE* out, std::FILE* err) {
+      CliInteraction interaction(err, std::nullopt);
+      return RunPrintCommand(args, interaction, out, err);
+    });
+    EXPECT_EQ(run.code, 0) << run.err;
+    fs::path script = files_ / "read.py";
+    std::FILE* file = std::fopen(script.c_str(), "w");
+    std::fputs(
+        "import sys, openpyxl\n"
+        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "formulas = sum(1 for row in ws.iter_rows() for c in row if c.data_type == 'f')\n"
+        "print('\\t'.join([ws.title, str(ws.freeze_panes), ws.page_setup.orientation,\n"
+        "                 str(ws.page_setup.paperSize), str(formulas)]))\n"
+        "for row in ws.iter_rows():\n"
+        "    cells = []\n"
+        "    for c in row:\n"
+        "        if isinstance(c.value, (int, float)): cells.append('n:%r %s' % (c.value, c.number_format))\n"
+        "        elif c.value is None: cells.append('')\n"
+        "        else: cells.append('s:' + str(c.value))\n"
+        "    print('\\t'.join(cells))\n",
+        file);
+    std::fclose(file);
+    // Debian's interpreter, where python3-openpyxl is installed.
+    return Lines(Output("/usr/bin/python3 " + script.string() + " " + xlsx_.string()));
+  }
+
+  // The numbers of every total row of a sheet read back, and their formats.
+  static std::vector<Amounts> SheetTotals(const std::vector<std::string>& rows, std::set<std::string>& formats) {
+    std::vector<Amounts> totals;
+    for (const std::string& row : rows) {
+      if (row.rfind("s:[ 합", 0) != 0) continue;
+      Amounts amounts;
+      std::istringstream cells(row);
+      for (std::string cell; std::getline(cells, cell, '\t');) {
+        if (cell.rfind("n:", 0) != 0) continue;
+        size_t space = cell.find(' ');
+        amounts.push_back(std::llround(std::stod(cell.substr(2, space - 2))));
+        formats.insert(cell.substr(space + 1));
+      }
+      totals.push_back(amounts);
+    }
+    return totals;
+  }
+
   testing::TempDir files_;
   fs::path project_ = files_ / "sample.Tav";
   fs::path pdf_ = files_ / "report.pdf";
+  fs::path xlsx_ = files_ / "report.xlsx";
 };
 
 Amounts Sum(const std::vector<std::pair<std::string, Amounts>>& categories, size_t level) {
@@ -208,6 +262,71 @@ TEST_F(PrintReports, TheOverallSummaryPrintsItsRowsAsKept) {
       if (!(c == ' ' && !folded.empty() && folded.back() == ' ')) folded.push_back(c);
     }
     EXPECT_NE(folded.find(expected), std::string::npos) << expected << " not in\n" << folded;
+  }
+}
+
+// The spreadsheet holds the rows of the printed report: its totals are the
+// project's amounts, as numbers in the report's formats, never formulas;
+// the headings stay frozen above them and the page is A4 landscape.
+TEST_F(PrintReports, TheSpreadsheetsHoldTheReportsAmountsAsNumbers) {
+  std::vector<std::pair<std::string, Amounts>> categories = Categories();
+  std::vector<Amounts> expected = {Sum(categories, 2)};
+  for (const auto& [code, amounts] : categories) expected.push_back(amounts);
+  std::vector<std::string> bill = Spreadsheet("bill", {"--page-per-category"});
+  ASSERT_FALSE(bill.empty());
+  EXPECT_EQ(bill[0], "공종별 내역서\tA5\tlandscape\t9\t0");
+  std::set<std::string> formats;
+  EXPECT_EQ(SheetTotals(bill, formats), expected);
+  EXPECT_EQ(formats, std::set<std::string>{"#,##0"});
+  // The headings at the top, and again only where the bill's blocks follow
+  // a summary sheet or a sheet follows a block, never at a page break.
+  EXPECT_EQ(bill[1].substr(0, 10), "s:공  종");
+  std::vector<std::string> headings;
+  for (const std::string& row : bill) {
+    if (row.rfind("s:품      명", 0) == 0 || row.rfind("s:공      종      명", 0) == 0) headings.push_back(row);
+  }
+  ASSERT_GE(headings.size(), 2u);
+  for (size_t i = 1; i < headings.size(); ++i) EXPECT_NE(headings[i], headings[i - 1]);
+
+  std::vector<std::string> summary = Spreadsheet("category-summary");
+  formats.clear();
+  EXPECT_EQ(SheetTotals(summary, formats), std::vector<Amounts>{Sum(categories, 2)});
+
+  // The analyses: their totals, and their components' amounts with the one
+  // decimal the form prints them with.
+  std::vector<std::string> analyses = Spreadsheet("analysis-detail", {"--analyses", "5691001"});
+  formats.clear();
+  std::vector<Amounts> totals = SheetTotals(analyses, formats);
+  ASSERT_EQ(totals.size(), 1u);
+  EXPECT_EQ(totals[0], (Amounts{3380, 36810, 1104, 41294}));
+  auto tools = std::find_if(analyses.begin(), analyses.end(), [](const std::string& row) { return row.rfind("s:공구손료", 0) == 0; });
+  ASSERT_NE(tools, analyses.end());
+  EXPECT_NE(tools->find("n:1104.3 #,##0.0"), std::string::npos) << *tools;
+}
+
+// What cannot be printed says why and leaves neither file behind.
+TEST_F(PrintReports, RefusalsWriteNoFile) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } const cases[] = {
+      {{"bill", "--categories", " , "}, "선택된 공종이 없습니다."},
+      {{"category-summary", "--categories", ","}, "선택된 공종 리스트가 없습니다."},
+      {{"bill", "--xlsx", (files_ / "no such folder" / "bill.xlsx").string()}, "bill.xlsx"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {project_.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.args.size() == 3 && c.args[1] != "--xlsx") args.insert(args.end(), {"--xlsx", xlsx_.string()});
+    args.insert(args.end(), {"--pdf", pdf_.string()});
+    CapturedOutput run = Capture([&](std::FILE* out, std::FILE* err) {
+      CliInteraction interaction(err, std::nullopt);
+      return RunPrintCommand(args, interaction, out, err);
+    });
+    EXPECT_EQ(run.code, 1) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(xlsx_)) << c.message;
+    EXPECT_FALSE(fs::exists(pdf_)) << c.message;
   }
 }
 
