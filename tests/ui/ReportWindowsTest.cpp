@@ -1,6 +1,7 @@
 // Tests of the report windows on the offscreen platform: the cover window
 // from its entries through the preview to a PDF read back, its refusals,
-// the form setup dialog, and the main window's 표지출력 command.
+// the form setup dialog, the bid reports' windows and their spreadsheets,
+// and the main window's print commands.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -65,6 +66,24 @@ struct OpenSample {
 std::string PdfText(const fs::path& pdf) {
   std::string text;
   std::FILE* pipe = popen(("pdftotext -layout " + pdf.string() + " -").c_str(), "r");
+  char buffer[4096];
+  size_t n;
+  while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  if (pipe) pclose(pipe);
+  return text;
+}
+
+// The total row of a spreadsheet as openpyxl reads it: the sheet's name,
+// then the row's numbers.
+std::string SpreadsheetTotal(const fs::path& xlsx) {
+  std::string command =
+      "/usr/bin/python3 -c \"import sys, openpyxl\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "rows = [r for r in ws.iter_rows(values_only=True) if str(r[0]).startswith('[ 합')]\n"
+      "print(ws.title, *[v for v in rows[0] if isinstance(v, (int, float))])\" " +
+      xlsx.string();
+  std::string text;
+  std::FILE* pipe = popen(command.c_str(), "r");
   char buffer[4096];
   size_t n;
   while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
@@ -271,6 +290,26 @@ class ReportWindowsTest : public QObject {
     Child<QCheckBox>(window, "AllCheckBox1")->setChecked(false);
     QCOMPARE(PreviewPages(window), -1);
     QCOMPARE(sample.program.interaction.Texts(), std::vector<std::string>{"선택된 공종 리스트가 없습니다."});
+  }
+
+  // 엑셀로 저장 writes the whole report, whatever pages are chosen for
+  // printing; a file that cannot be written is said. The cover has no
+  // spreadsheet.
+  void TheSpreadsheetButtonWritesTheWholeReport() {
+    OpenSample sample;
+    tavrel::testing::TempDir out;
+    CategorySummaryWindow window(*sample.program.module);
+    QVERIFY(window.Open());
+    Child<QSpinBox>(window, "SpinEditPrintPageFirst")->setValue(5);
+    window.ask_xlsx_path = [&] { return std::optional<fs::path>(out / "summary.xlsx"); };
+    Child<QPushButton>(window, "SaveXlsxButton")->click();
+    QCOMPARE(SpreadsheetTotal(out / "summary.xlsx"), std::string("공종별 집계표 81065555 382476600 45032680 508574835\n"));
+    window.ask_xlsx_path = [&] { return std::optional<fs::path>(out / "missing" / "summary.xlsx"); };
+    Child<QPushButton>(window, "SaveXlsxButton")->click();
+    QCOMPARE(sample.program.interaction.shown.size(), size_t{1});
+    QVERIFY(sample.program.interaction.Texts()[0].rfind("엑셀 파일을 저장하지 못했습니다.", 0) == 0);
+    CoverWindow cover(*sample.program.module);
+    QVERIFY(!cover.findChild<QPushButton*>("SaveXlsxButton"));
   }
 
   void TheAnalysisDetailRanksItsRemarkBoxes() {

@@ -20,6 +20,7 @@ AnalysisListReportWindow::AnalysisListReportWindow(data::DataModuleTav10& module
     : ReportWindow(module, list_, "ECR32", parent) {
   setObjectName(QStringLiteral("TEtr10_00Form"));
   setWindowTitle(Utf8("일위대가 목록 출력"));
+  OfferSpreadsheet("일위대가 목록");
   list_.choice.marked = marked;
   body_layout()->addWidget(AddAnalysisStatus(this, !marked.empty()));
   auto* kind = new QGroupBox(Utf8("출력구분"), this);
@@ -42,6 +43,7 @@ AnalysisDetailReportWindow::AnalysisDetailReportWindow(data::DataModuleTav10& mo
     : ReportWindow(module, detail_, "ECR34", parent) {
   setObjectName(QStringLiteral("TEtr11_00Form"));
   setWindowTitle(Utf8("내역적용 일위대가 출력"));
+  OfferSpreadsheet("일위대가표");
   detail_.choice.marked = marked;
   body_layout()->addWidget(AddAnalysisStatus(this, !marked.empty()));
   auto* kind = new QGroupBox(Utf8("출력구분"), this);

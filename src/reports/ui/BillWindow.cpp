@@ -30,6 +30,7 @@ BillWindow::BillWindow(data::DataModuleTav10& module, QWidget* parent)
     : ReportWindow(module, bill_, "EMR10", parent, "EMR11") {
   setObjectName(QStringLiteral("TEmr10_00Form"));
   setWindowTitle(Utf8("공종별 내역서 출력"));
+  OfferSpreadsheet("공종별 내역서");
   BuildControls();
   choose_categories = [this](std::set<std::string>& list) {
     views::ui::CategorySelectionDialog dialog(this->module(), "MULTI_SELECT", &list, this);

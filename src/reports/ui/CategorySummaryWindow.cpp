@@ -13,6 +13,7 @@ CategorySummaryWindow::CategorySummaryWindow(data::DataModuleTav10& module, QWid
     : ReportWindow(module, summary_, "EMR11", parent) {
   setObjectName(QStringLiteral("TEmr11_00Form"));
   setWindowTitle(Utf8("공종별 집계표 출력"));
+  OfferSpreadsheet("공종별 집계표");
   auto* range = new QGroupBox(Utf8("출력범위"), this);
   auto* range_layout = new QGridLayout(range);
   all_ = AddCheckBox(range, "AllCheckBox1", "전체자료", true);

@@ -10,6 +10,7 @@ OverallSummaryWindow::OverallSummaryWindow(data::DataModuleTav10& module, QWidge
     : ReportWindow(module, summary_, "ETRW0", parent) {
   setObjectName(QStringLiteral("TEtrw0_00Form"));
   setWindowTitle(Utf8("총괄집계표출력"));
+  OfferSpreadsheet("총괄집계표");
   auto* first = new QLabel(FromCore(OverallSummaryNotice(1)), this);
   first->setObjectName(QStringLiteral("LabelDisplayStatus"));
   auto* second = new QLabel(FromCore(OverallSummaryNotice(2)), this);

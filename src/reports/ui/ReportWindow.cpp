@@ -3,9 +3,11 @@
 // never leaves half a document in the preview or on the printer.
 #include "reports/ui/ReportWindow.h"
 
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 
+#include "reports/ReportSheet.h"
 #include "reports/SpoolFile.h"
 #include "reports/render/QtTextMeasure.h"
 #include "reports/ui/FormSetupDialog.h"
@@ -13,6 +15,7 @@
 #include "reports/ui/PrintStatusWindow.h"
 #include "reports/ui/PrinterOutput.h"
 #include "reports/ui/UiText.h"
+#include "reports/xlsx/XlsxWriter.h"
 #include "xbase/Cp949.h"
 
 namespace tavrel::reports::ui {
@@ -100,6 +103,7 @@ void ReportWindow::BuildFrame() {
   layout->addWidget(gauge_);
 
   auto* buttons = new QHBoxLayout;
+  buttons_ = buttons;
   QPushButton* setup = Button(this, "MainSetupButton", "양식 설정");
   QPushButton* print = Button(this, "PrintOkButton", "출력");
   QPushButton* close = Button(this, "CloseButton", "닫기");
@@ -134,6 +138,45 @@ void ReportWindow::ShowForms(int slot, QComboBox* forms, QLabel* name) {
   forms->setCurrentIndex(forms->findData(FromCore(in_use.form_no)));
   name->setText(FromCore(in_use.form_name));
   loader.UseSlot(1);
+}
+
+void ReportWindow::OfferSpreadsheet(const char* sheet_name) {
+  sheet_name_ = sheet_name;
+  QPushButton* save = Button(this, "SaveXlsxButton", "엑셀로 저장");
+  // Beside 출력, which stays last but one.
+  buttons_->insertWidget(buttons_->count() - 2, save);
+  connect(save, &QPushButton::clicked, this, &ReportWindow::SaveSpreadsheetClicked);
+}
+
+void ReportWindow::SaveSpreadsheetClicked() {
+  if (!sheet_name_ || !CheckEntries() || !frame_.CheckItemTable()) return;
+  std::optional<std::filesystem::path> path;
+  if (ask_xlsx_path) {
+    path = ask_xlsx_path();
+  } else {
+    QString chosen =
+        QFileDialog::getSaveFileName(this, Utf8("엑셀로 저장"), QString(), Utf8("Excel 통합 문서 (*.xlsx)"));
+    if (!chosen.isEmpty()) {
+      if (!chosen.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) chosen += QStringLiteral(".xlsx");
+      path = std::filesystem::path(chosen.toStdString());
+    }
+  }
+  if (!path) return;
+  // The spreadsheet holds the whole report, whatever pages are chosen.
+  frame_.first_page = 1;
+  frame_.last_page = 9999;
+  ReportSheetBuilder sheet;
+  PageRecorder pages;
+  frame_.engine().SetObserver(&sheet);
+  bool laid_out = LayOut(pages);
+  frame_.engine().SetObserver(nullptr);
+  if (!laid_out) return;
+  Status written = xlsx::WriteXlsx(sheet.Build(), Utf8ToCp949(sheet_name_), *path);
+  if (!written.ok()) {
+    module_.interaction().ShowMessage(
+        data::Cp949Text("엑셀 파일을 저장하지 못했습니다.\r\r") + Utf8ToCp949(written.message()),
+        data::Cp949Text("확인"), data::Icon::kError);
+  }
 }
 
 void ReportWindow::MainSetup() {

@@ -8,11 +8,13 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,11 +40,16 @@ class ReportWindow : public QDialog {
 
   // The print button's work.
   void PrintClicked();
+  // "엑셀로 저장": the whole report's rows written as a spreadsheet.
+  void SaveSpreadsheetClicked();
 
   // The setup dialog; tests replace it (nothing: cancelled).
   std::function<std::optional<PrintSettings>(const PrintSettings&)> ask_print_setup;
   // Runs the preview; tests look at it and close it.
   std::function<void(PreviewWindow&)> run_preview;
+  // Where the spreadsheet goes (nothing: cancelled); tests replace the
+  // file dialog.
+  std::function<std::optional<std::filesystem::path>()> ask_xlsx_path;
 
   ReportFrame& frame() { return frame_; }
 
@@ -56,6 +63,10 @@ class ReportWindow : public QDialog {
   data::DataModuleTav10& module() { return module_; }
   // The label naming the second slot's form (null without one).
   QLabel* second_form_name() const { return second_form_name_; }
+
+  // Gives the window its "엑셀로 저장" button; `sheet_name` (UTF-8) names
+  // the spreadsheet's sheet.
+  void OfferSpreadsheet(const char* sheet_name);
 
   // Where a derived window puts its own controls.
   QVBoxLayout* body_layout() const { return body_layout_; }
@@ -81,6 +92,8 @@ class ReportWindow : public QDialog {
   render::FontResolver fonts_;
   PrintSettings settings_;
   QVBoxLayout* body_layout_ = nullptr;
+  QHBoxLayout* buttons_ = nullptr;
+  const char* sheet_name_ = nullptr;
   QComboBox* forms_ = nullptr;
   QLabel* form_name_ = nullptr;
   QComboBox* second_forms_ = nullptr;
