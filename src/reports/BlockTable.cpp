@@ -52,7 +52,19 @@ Status BlockTable::Empty() {
 }
 
 Status BlockTable::AppendRow() {
-  TAVREL_RETURN_IF_ERROR(table_.AppendBlank());
+  if (static_cast<uint32_t>(rows_) >= table_.PhysicalRecordCount()) {
+    TAVREL_RETURN_IF_ERROR(table_.AppendBlank());
+    return table_.SetInteger("SEQ", ++rows_);
+  }
+  TAVREL_RETURN_IF_ERROR(table_.SetRecNo(static_cast<uint32_t>(rows_ + 1)));
+  TAVREL_RETURN_IF_ERROR(table_.Edit());
+  for (int field = 0; field < table_.FieldCount(); ++field) {
+    Status blanked = table_.SetText(field, "");
+    if (!blanked.ok()) {
+      table_.Cancel();
+      return blanked;
+    }
+  }
   return table_.SetInteger("SEQ", ++rows_);
 }
 

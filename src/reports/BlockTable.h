@@ -29,8 +29,15 @@ class BlockTable {
 
   // Removes every row.
   Status Empty();
-  // Appends a row numbered one more than the rows before it, left in the
-  // edit state for its other columns; Post it.
+  // Starts the rows over without removing them: the rows appended next are
+  // the old ones made blank, and rows past the last appended are left as
+  // they were (a report reads its rows by number). A report empties the
+  // table for every sheet, and emptying rewrites the file safely, synced
+  // to disk: a cost a table thrown away after the print need not pay.
+  void Restart() { rows_ = 0; }
+  // Appends a row numbered one more than the rows before it (or blanks the
+  // old row of that number after Restart), left in the edit state for its
+  // other columns; Post it.
   Status AppendRow();
   // Closes the table and deletes every file of its name.
   void Remove();

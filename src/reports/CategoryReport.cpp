@@ -74,7 +74,8 @@ std::string CategoryReport::CodeNameField(int category) const {
 Status CategoryReport::ClearSheet() {
   sheet_.clear();
   sheet_row_ = -1;
-  return block_.Empty();
+  block_.Restart();
+  return Status::Ok();
 }
 
 Status CategoryReport::AppendSheetRow(int index, bool divisions_only) {

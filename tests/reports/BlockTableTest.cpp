@@ -36,6 +36,29 @@ TEST_F(BlockTableTest, EachTableTakesTheNextFreeNameAndLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(temp));
 }
 
+// After a restart the rows are written over: an old row comes back blank,
+// numbered anew, whatever columns its new use leaves unset.
+TEST_F(BlockTableTest, ARestartWritesTheOldRowsOverBlank) {
+  BlockTable table;
+  ASSERT_TRUE(table.Create(module_));
+  for (const char* code : {"0101", "0102"}) {
+    ASSERT_TRUE(table.AppendRow().ok());
+    ASSERT_TRUE(table.table().SetText("CODE", code).ok());
+    ASSERT_TRUE(table.table().SetFloat("CSTKUM", 1234).ok());
+    ASSERT_TRUE(table.table().Post().ok());
+  }
+  table.Restart();
+  for (int row = 1; row <= 3; ++row) {
+    ASSERT_TRUE(table.AppendRow().ok());
+    ASSERT_TRUE(table.table().Post().ok());
+    EXPECT_EQ(table.table().RecNo(), static_cast<uint32_t>(row));
+    EXPECT_EQ(table.table().GetInteger("SEQ"), row);
+    EXPECT_EQ(table.table().GetText("CODE"), "");
+    EXPECT_EQ(table.table().GetText("CSTKUM"), "");
+  }
+  EXPECT_EQ(table.table().PhysicalRecordCount(), 3u);
+}
+
 TEST_F(BlockTableTest, ATableMadeAgainAfterItsRemoval) {
   BlockTable table;
   for (int round = 0; round < 2; ++round) {
