@@ -4,6 +4,7 @@
 #include "reports/PrintJob.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/Interaction.h"
 #include "xbase/Cp949.h"
@@ -55,8 +56,29 @@ void PrintJob::PrintTab(std::string_view text) {
   if (tab_ + 1 < tabs_.size()) ++tab_;
   if (text.empty() || !Outputs()) return;
   double room = tab.width - 2 * tab.MarginPoints();
-  if (measure_.Width(font_, text) > room) text = FittingPart(text, room);
+  double width = measure_.Width(font_, text);
+  if (width > room && room > 0 && IsFigure(text)) {
+    // A figure cut to its tab would read as another amount: it is drawn
+    // smaller, whole.
+    FontSpec smaller = font_;
+    smaller.size = std::floor(font_.size * room / width * 10) / 10;
+    sink_.Text(smaller, tab, y_, text);
+    return;
+  }
+  if (width > room) text = FittingPart(text, room);
   if (!text.empty()) sink_.Text(font_, tab, y_, text);
+}
+
+bool PrintJob::IsFigure(std::string_view text) {
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c != ',' && c != '.' && c != '-' && c != ' ') {
+      return false;
+    }
+  }
+  return digit;
 }
 
 std::string_view PrintJob::FittingPart(std::string_view text, double room) {

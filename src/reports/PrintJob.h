@@ -73,6 +73,8 @@ class PrintJob final : public ReportOutput {
   // The longest leading part of `text`, whole characters only, that fits
   // `room` points.
   std::string_view FittingPart(std::string_view text, double room);
+  // Digits with their commas, point, sign and blanks: an amount or a quantity.
+  static bool IsFigure(std::string_view text);
   Status PageEvent(Status (JobEvents::*handler)());
 
   PageSink& sink_;

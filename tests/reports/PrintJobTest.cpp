@@ -103,6 +103,32 @@ TEST(PrintJob, TextIsCutFromItsEndToFitTheTab) {
   EXPECT_DOUBLE_EQ(page.texts[0].tab.left, 10);
 }
 
+// An amount cut to its tab would show another amount: a figure too wide is
+// drawn whole in a smaller size instead; a text beside figures is still cut.
+TEST(PrintJob, AFigureTooWideIsDrawnSmallerNotCut) {
+  PageRecorder recorder;
+  FixedPitchMeasure measure;  // 10 pt: 5 pt a byte
+  PrintJob job(recorder, measure);
+  LoggingEvents events(job);
+  events.body = [](PrintJob& j) {
+    j.SetFont("x", 10);
+    for (const char* text : {"1,234,567", "-12.5", "12,345 m2"}) {
+      j.ClearTabs();
+      j.SetTab(10, Justify::kRight, 30, 1);  // room for 28.56 pt
+      j.PrintTab(text);
+    }
+    return Status::Ok();
+  };
+  ASSERT_TRUE(job.Run(events).ok());
+  const RecordedPage& page = recorder.pages()[0];
+  ASSERT_GE(page.texts.size(), 3u);
+  EXPECT_EQ(page.Text(page.texts[0]), "1,234,567");
+  EXPECT_DOUBLE_EQ(recorder.fonts()[page.texts[0].font].size, 6.3);  // 10 pt × 28.56 / 45, rounded down
+  EXPECT_EQ(page.Text(page.texts[1]), "-12.5");
+  EXPECT_DOUBLE_EQ(recorder.fonts()[page.texts[1].font].size, 10);
+  EXPECT_EQ(page.Text(page.texts[2]), "12,34");
+}
+
 TEST(PrintJob, AFontOfNoSizeKeepsTheFontAndStylesAddUp) {
   PageRecorder recorder;
   FixedPitchMeasure measure;
