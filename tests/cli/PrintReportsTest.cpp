@@ -14,10 +14,12 @@
 #include <sstream>
 
 #include "cli/CapturedOutput.h"
+#include "cli/OpenedProject.h"
 #include "cli/PrintCommand.h"
 #include "cli/ProgramDirectoryTest.h"
 #include "cli/ProjectCommands.h"
 #include "cli/RecalcCommands.h"
+#include "data/WorkingSetPreparation.h"
 #include "support/TempDir.h"
 
 namespace tavrel::cli {
@@ -254,13 +256,35 @@ TEST_F(PrintReports, TheAnalysisReportsCarryTheAnalysesPrices) {
   EXPECT_EQ(Totals(detail), (std::vector<Amounts>{analyses[0].second, analyses[3].second})) << detail;
 }
 
+// The summary's amounts as the estimator keeps them: the direct costs of
+// the top level from the recalculation, a blank row, the total.
 TEST_F(PrintReports, TheOverallSummaryPrintsItsRowsAsKept) {
-  std::string text = Print("overall-summary");
-  for (const char* expected : {"총 괄 집 계 표", "[ 행복시 복합민원센터 신축공사 ]", "A1 재료비", "A6 총원가", "- 1 -"}) {
-    std::string folded;
-    for (char c : text) {
-      if (!(c == ' ' && !folded.empty() && folded.back() == ' ')) folded.push_back(c);
+  Amounts direct = Sum(Categories(), 2);
+  std::vector<double> amounts = {static_cast<double>(direct[0]), static_cast<double>(direct[1]),
+                                 static_cast<double>(direct[2]), 0, 0, static_cast<double>(direct[3])};
+  {
+    CliInteraction interaction(stderr, std::nullopt);
+    OpenedProject project(program_.path(), interaction);
+    ASSERT_TRUE(project.Open(project_, stderr));
+    ASSERT_TRUE(data::PrepareTable(project.module(), "ECODW0.DBF", "T", "Y"));
+    xbase::Table& summary = project.module().Main("ECODW0");
+    ASSERT_TRUE(summary.First().ok());
+    for (double amount : amounts) {
+      ASSERT_TRUE(summary.Edit().ok());
+      ASSERT_TRUE(summary.SetFloat("SANKUM", amount).ok());
+      ASSERT_TRUE(summary.Post().ok());
+      (void)summary.Next();
     }
+    ASSERT_TRUE(project.SaveBack(stderr));
+  }
+  std::string text = Print("overall-summary");
+  std::string folded;
+  for (char c : text) {
+    if (!(c == ' ' && !folded.empty() && folded.back() == ' ')) folded.push_back(c);
+  }
+  for (const char* expected : {"총 괄 집 계 표", "[ 행복시 복합민원센터 신축공사 ]", "A1 재료비 81,065,555 원",
+                               "A2 노무비 382,476,600 원", "A3 경비 45,032,680 원", "A4 일반관리비\n",
+                               "A6 총원가 508,574,835 원", "- 1 -"}) {
     EXPECT_NE(folded.find(expected), std::string::npos) << expected << " not in\n" << folded;
   }
 }
