@@ -1,6 +1,7 @@
 // Tests of the overall summary editor, opened from the main window on the
 // sample project (whose summary holds 재료비 .. 총원가 in rows 1..6) and
 // driven by the objectNames of its grid and commands.
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
@@ -11,10 +12,12 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 
 #include "SampleProgram.h"
 #include "app/ui/MainWindow.h"
+#include "reports/ui/ReportWindow.h"
 #include "views/SummaryEditor.h"
 #include "views/ui/SummaryWindow.h"
 #include "xbase/Cp949.h"
@@ -222,6 +225,39 @@ class SummaryWindowTest : public QObject {
       QCOMPARE(model->index(0, kAmount).data().toString(), QString());
       QVERIFY(!(model->index(0, 0).flags() & Qt::ItemIsEditable));
     });
+    QVERIFY(!program.module->project().modified);
+  }
+
+  // 출력 opens the overall summary report on the editor's own rows; the
+  // report walks them and the editor finds its row where it was.
+  void ThePrintCommandPrintsTheSummaryAndKeepsTheRow() {
+    Program program;
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(fs::path(TAVREL_STAGE_DIR) / "_MASTER" / "_RPTFORM")) {
+      fs::copy_file(entry.path(), program.dir / "_MASTER" / "_RPTFORM" / entry.path().filename());
+    }
+    MainWindow main(*program.module);
+    main.Start(program.project);
+    QString title;
+    int pages = -1;
+    OpenFromMainWindow(main, [&](SummaryWindow& window) {
+      GoTo(window, 3);
+      QTimer::singleShot(0, &main, [&] {
+        auto* report = qobject_cast<tavrel::reports::ui::ReportWindow*>(QApplication::activeModalWidget());
+        QVERIFY(report != nullptr);
+        title = report->windowTitle();
+        report->ask_print_setup = [](const tavrel::reports::ui::PrintSettings& settings) { return settings; };
+        report->run_preview = [&](tavrel::reports::ui::PreviewWindow& preview) { pages = preview.page_count(); };
+        report->findChild<QAbstractButton*>("PrintOkButton")->click();
+        report->close();
+      });
+      Trigger(window, "ActionPrint");
+      QCOMPARE(Grid(window)->currentIndex().row(), 3);
+      QCOMPARE(program.module->Main("ECODW0").GetText("NAME"), tavrel::Utf8ToCp949("일반관리비"));
+    });
+    QCOMPARE(title, QStringLiteral("총괄집계표출력"));
+    QCOMPARE(pages, 1);
+    QVERIFY(program.interaction.shown.empty());
     QVERIFY(!program.module->project().modified);
   }
 };
