@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "estimate/EstimateWorkspace.h"
 #include "calc/Recalculation.h"
+#include "estimate/EstimateWorkspace.h"
 #include "reports/BillReport.h"
 #include "reports/FormLoader.h"
 #include "reports/PageRecorder.h"
@@ -34,7 +34,8 @@ EstimateWorkspace* Shared() {
     fs::create_directories(forms);
     for (const auto& entry : fs::directory_iterator(reports::FormDirectory(TAVREL_STAGE_DIR))) {
       std::string name = entry.path().filename().string();
-      if (name.rfind("EMR1", 0) == 0) fs::copy_file(entry.path(), forms / name, fs::copy_options::overwrite_existing);
+      if (name.rfind("EMR1", 0) == 0)
+        fs::copy_file(entry.path(), forms / name, fs::copy_options::overwrite_existing);
     }
     return opened;
   }();
@@ -51,7 +52,8 @@ bool LayOutBill(data::DataModuleTav10& module, reports::PageRecorder& pages) {
   reports::BillReport bill;
   reports::ReportFrame frame(module, bill);
   frame.remember_forms = false;
-  bool printed = frame.Open("EMR10", "EMR11") && bill.Open(module) && frame.Run(pages, Rendering().measure());
+  bool printed =
+      frame.Open("EMR10", "EMR11") && bill.Open(module) && frame.Run(pages, Rendering().measure());
   frame.Close();
   return printed;
 }
@@ -62,12 +64,16 @@ void BM_CompleteBillIntoTheRecorder(benchmark::State& state) {
   size_t count = 0;
   for (auto _ : state) {
     reports::PageRecorder pages;
-    if (!LayOutBill(workspace->module(), pages)) return state.SkipWithError("the bill did not print");
+    if (!LayOutBill(workspace->module(), pages))
+      return state.SkipWithError("the bill did not print");
     count = pages.pages().size();
   }
   state.counters["pages"] = static_cast<double>(count);
 }
-BENCHMARK(BM_CompleteBillIntoTheRecorder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CompleteBillIntoTheRecorder)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_CompleteBillToPdf(benchmark::State& state) {
   EstimateWorkspace* workspace = Shared();
@@ -76,13 +82,15 @@ void BM_CompleteBillToPdf(benchmark::State& state) {
   size_t count = 0;
   for (auto _ : state) {
     reports::PageRecorder pages;
-    if (!LayOutBill(workspace->module(), pages)) return state.SkipWithError("the bill did not print");
+    if (!LayOutBill(workspace->module(), pages))
+      return state.SkipWithError("the bill did not print");
     Status written = Rendering().Write(pages, pdf);
     if (!written.ok()) return state.SkipWithError(written.message().c_str());
     count = pages.pages().size();
   }
   state.counters["pages"] = static_cast<double>(count);
-  state.counters["KB_per_page"] = static_cast<double>(fs::file_size(pdf)) / 1024.0 / static_cast<double>(count);
+  state.counters["KB_per_page"] =
+      static_cast<double>(fs::file_size(pdf)) / 1024.0 / static_cast<double>(count);
 }
 BENCHMARK(BM_CompleteBillToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -23,7 +23,7 @@ struct BandCell {
   // nothing for a text. The printed text shows how it was rounded.
   std::optional<double> number;
   std::string pattern;  // the form's number pattern of a figure ("#,##0")
-  bool boxed = false;  // drawn with edges, so a cell of the table
+  bool boxed = false;   // drawn with edges, so a cell of the table
   bool bold = false;
   Justify justify = Justify::kCenter;
 };

@@ -61,7 +61,8 @@ int LastColumn(const std::vector<int>& edges, int first, int right) {
 
 // The figure's format as the form gives it and the printed text shows it.
 void ShapeOfFigure(SpreadsheetCell& cell, const std::string& pattern) {
-  cell.thousands = cell.text.find(',') != std::string::npos || pattern.find(',') != std::string::npos;
+  cell.thousands =
+      cell.text.find(',') != std::string::npos || pattern.find(',') != std::string::npos;
   size_t point = cell.text.find('.');
   if (point == std::string::npos) return;
   size_t end = point + 1;
@@ -76,7 +77,8 @@ void AddCaptionRows(const std::vector<BandCell>& cells, int columns, ReportSheet
     if (!cell.boxed && !cell.text.empty()) lines[cell.y].push_back(&cell);
   }
   for (auto& [y, line] : lines) {
-    std::sort(line.begin(), line.end(), [](const BandCell* a, const BandCell* b) { return a->x < b->x; });
+    std::sort(line.begin(), line.end(),
+              [](const BandCell* a, const BandCell* b) { return a->x < b->x; });
     SpreadsheetCell caption;
     caption.last_column = columns - 1;
     caption.last_row = static_cast<int>(sheet.rows.size());
@@ -92,8 +94,8 @@ void AddCaptionRows(const std::vector<BandCell>& cells, int columns, ReportSheet
 
 // The table's cells of one band, as rows of the sheet: a row for each
 // distinct top, a cell reaching down over the rows it covers.
-void AddTableRows(const std::vector<BandCell>& cells, SpreadsheetRowKind kind, const std::vector<int>& edges,
-                  ReportSheet& sheet) {
+void AddTableRows(const std::vector<BandCell>& cells, SpreadsheetRowKind kind,
+                  const std::vector<int>& edges, ReportSheet& sheet) {
   std::vector<int> tops;
   for (const BandCell& cell : cells) {
     if (kind != SpreadsheetRowKind::kHeading || cell.boxed) tops.push_back(cell.y);
@@ -104,8 +106,8 @@ void AddTableRows(const std::vector<BandCell>& cells, SpreadsheetRowKind kind, c
   int columns = static_cast<int>(edges.size()) - 1;
   int base = static_cast<int>(sheet.rows.size());
   // Which cell (index into the row's cells) holds each place of the band.
-  std::vector<std::vector<std::pair<int, int>>> owner(tops.size(),
-                                                      std::vector<std::pair<int, int>>(columns, {-1, -1}));
+  std::vector<std::vector<std::pair<int, int>>> owner(
+      tops.size(), std::vector<std::pair<int, int>>(columns, {-1, -1}));
   sheet.rows.resize(sheet.rows.size() + tops.size(), SpreadsheetRow{kind, {}});
   for (const BandCell& cell : cells) {
     if (kind == SpreadsheetRowKind::kHeading && !cell.boxed) continue;
@@ -114,7 +116,8 @@ void AddTableRows(const std::vector<BandCell>& cells, SpreadsheetRowKind kind, c
     auto [held_row, held_cell] = owner[static_cast<size_t>(row)][static_cast<size_t>(first)];
     if (held_row >= 0) {
       // Two items in one place print over each other; the sheet keeps both texts.
-      SpreadsheetCell& held = sheet.rows[static_cast<size_t>(held_row)].cells[static_cast<size_t>(held_cell)];
+      SpreadsheetCell& held =
+          sheet.rows[static_cast<size_t>(held_row)].cells[static_cast<size_t>(held_cell)];
       if (!cell.text.empty()) {
         held.text += held.text.empty() ? cell.text : " " + cell.text;
         held.number = held.text == cell.text ? cell.number : std::nullopt;
@@ -125,7 +128,8 @@ void AddTableRows(const std::vector<BandCell>& cells, SpreadsheetRowKind kind, c
     placed.column = first;
     placed.last_column = LastColumn(edges, first, cell.x + cell.w);
     int last_row = row;
-    while (last_row + 1 < static_cast<int>(tops.size()) && tops[static_cast<size_t>(last_row) + 1] < cell.y + cell.h - kSlack) {
+    while (last_row + 1 < static_cast<int>(tops.size()) &&
+           tops[static_cast<size_t>(last_row) + 1] < cell.y + cell.h - kSlack) {
       ++last_row;
     }
     // A cell never covers a place another cell took.
@@ -150,15 +154,17 @@ void AddTableRows(const std::vector<BandCell>& cells, SpreadsheetRowKind kind, c
     auto& row_cells = sheet.rows[static_cast<size_t>(base + row)].cells;
     for (int r = row; r <= last_row; ++r) {
       for (int c = first; c <= placed.last_column; ++c) {
-        owner[static_cast<size_t>(r)][static_cast<size_t>(c)] = {base + row, static_cast<int>(row_cells.size())};
+        owner[static_cast<size_t>(r)][static_cast<size_t>(c)] = {
+            base + row, static_cast<int>(row_cells.size())};
       }
     }
     row_cells.push_back(std::move(placed));
   }
   for (size_t r = 0; r < tops.size(); ++r) {
     auto& row_cells = sheet.rows[static_cast<size_t>(base) + r].cells;
-    std::sort(row_cells.begin(), row_cells.end(),
-              [](const SpreadsheetCell& a, const SpreadsheetCell& b) { return a.column < b.column; });
+    std::sort(
+        row_cells.begin(), row_cells.end(),
+        [](const SpreadsheetCell& a, const SpreadsheetCell& b) { return a.column < b.column; });
   }
 }
 
@@ -173,7 +179,8 @@ void ReportSheetBuilder::BandPrinted(Band band, std::vector<BandCell> cells) {
   // where another form's headings follow (the bill after its summary sheets).
   std::string headings = HeadingSignature(cells);
   if (!bands_.empty() && headings == last_headings_) return;
-  bool first = std::none_of(bands_.begin(), bands_.end(), [](const SeenBand& seen) { return seen.kind == Kind::kTitle; });
+  bool first = std::none_of(bands_.begin(), bands_.end(),
+                            [](const SeenBand& seen) { return seen.kind == Kind::kTitle; });
   last_headings_ = std::move(headings);
   bands_.push_back(SeenBand{first ? Kind::kTitle : Kind::kHeadings, std::move(cells)});
 }
@@ -197,7 +204,10 @@ ReportSheet ReportSheetBuilder::Build() const {
   for (size_t i = 0; i < bands_.size(); ++i) {
     const SeenBand& seen = bands_[i];
     if (seen.kind != Kind::kBody) AddCaptionRows(seen.cells, columns, sheet);
-    AddTableRows(tables[i], seen.kind == Kind::kBody ? SpreadsheetRowKind::kBody : SpreadsheetRowKind::kHeading, edges, sheet);
+    AddTableRows(
+        tables[i],
+        seen.kind == Kind::kBody ? SpreadsheetRowKind::kBody : SpreadsheetRowKind::kHeading, edges,
+        sheet);
     if (seen.kind == Kind::kTitle) sheet.frozen_rows = static_cast<int>(sheet.rows.size());
   }
   return sheet;

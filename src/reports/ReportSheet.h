@@ -14,13 +14,13 @@
 namespace tavrel::reports {
 
 struct SpreadsheetCell {
-  int column = 0;      // first column, from 0
+  int column = 0;  // first column, from 0
   int last_column = 0;
-  int last_row = 0;    // the row the cell reaches down to (merged rows)
-  std::string text;    // code page 949
+  int last_row = 0;  // the row the cell reaches down to (merged rows)
+  std::string text;  // code page 949
   std::optional<double> number;
-  int decimals = 0;       // as the printed figure shows them
-  bool thousands = false; // the printed figure groups its thousands
+  int decimals = 0;        // as the printed figure shows them
+  bool thousands = false;  // the printed figure groups its thousands
   bool boxed = false;
   bool bold = false;
   Justify justify = Justify::kCenter;
@@ -34,9 +34,9 @@ struct SpreadsheetRow {
 };
 
 struct ReportSheet {
-  std::vector<int> widths;    // of the columns, design units (half-points)
+  std::vector<int> widths;  // of the columns, design units (half-points)
   std::vector<SpreadsheetRow> rows;
-  int frozen_rows = 0;        // the caption and heading rows at the top
+  int frozen_rows = 0;  // the caption and heading rows at the top
 };
 
 class ReportSheetBuilder final : public BandObserver {

@@ -31,9 +31,12 @@ BandCell Figure(int x, int w, std::string text, double number, std::string patte
 // A page title: the title and project lines outside the table, then two
 // heading rows: 품명 over both, 재료비 over 단가 and 금액.
 std::vector<BandCell> Title(const char* heading = "품명") {
-  return {Cell(0, 0, 300, 48, "TITLE", false), Cell(0, 56, 100, 28, "공사명", false),
-          Cell(150, 56, 150, 28, "[ 현장 ]", false), Cell(0, 88, 100, 56, heading),
-          Cell(100, 88, 200, 28, "재료비"),         Cell(100, 116, 80, 28, "단가"),
+  return {Cell(0, 0, 300, 48, "TITLE", false),
+          Cell(0, 56, 100, 28, "공사명", false),
+          Cell(150, 56, 150, 28, "[ 현장 ]", false),
+          Cell(0, 88, 100, 56, heading),
+          Cell(100, 88, 200, 28, "재료비"),
+          Cell(100, 116, 80, 28, "단가"),
           Cell(180, 116, 120, 28, "금액")};
 }
 
@@ -46,8 +49,9 @@ std::vector<std::string> Texts(const SpreadsheetRow& row) {
 TEST(ReportSheetTest, HeadingsMergeOverTheColumnsAndRowsTheyCover) {
   ReportSheetBuilder builder;
   builder.BandPrinted(Band::kMt, Title());
-  builder.BandPrinted(Band::kDm, {Cell(0, 0, 100, 36, "시멘트"), Figure(100, 80, "1,234.5", 1234.5, "#,##0.##"),
-                                  Figure(180, 120, "12,345", 12345)});
+  builder.BandPrinted(
+      Band::kDm, {Cell(0, 0, 100, 36, "시멘트"), Figure(100, 80, "1,234.5", 1234.5, "#,##0.##"),
+                  Figure(180, 120, "12,345", 12345)});
   ReportSheet sheet = builder.Build();
   EXPECT_EQ(sheet.widths, (std::vector<int>{100, 80, 120}));
   ASSERT_EQ(sheet.rows.size(), 5u);
@@ -83,7 +87,8 @@ TEST(ReportSheetTest, TheTitleRepeatsOnlyWhereOtherHeadingsFollow) {
   std::vector<std::string> headings;
   int bodies = 0;
   for (const SpreadsheetRow& row : sheet.rows) {
-    if (row.kind == SpreadsheetRowKind::kHeading && row.cells.front().column == 0) headings.push_back(row.cells[0].text);
+    if (row.kind == SpreadsheetRowKind::kHeading && row.cells.front().column == 0)
+      headings.push_back(row.cells[0].text);
     bodies += row.kind == SpreadsheetRowKind::kBody;
   }
   EXPECT_EQ(headings, (std::vector<std::string>{"공종명", "품명", "공종명"}));
@@ -96,9 +101,9 @@ TEST(ReportSheetTest, TheTitleRepeatsOnlyWhereOtherHeadingsFollow) {
 // refuses: the second text joins the first, a wider box stops short.
 TEST(ReportSheetTest, CellsNeverOverlap) {
   ReportSheetBuilder builder;
-  builder.BandPrinted(Band::kDm, {Cell(0, 0, 100, 36, "A"), Cell(0, 0, 100, 36, "B"), Cell(100, 0, 80, 36, ""),
-                                  Cell(180, 0, 120, 36, "C"), Cell(180, 36, 120, 36, "D"),
-                                  Cell(100, 36, 200, 36, "wide")});
+  builder.BandPrinted(Band::kDm, {Cell(0, 0, 100, 36, "A"), Cell(0, 0, 100, 36, "B"),
+                                  Cell(100, 0, 80, 36, ""), Cell(180, 0, 120, 36, "C"),
+                                  Cell(180, 36, 120, 36, "D"), Cell(100, 36, 200, 36, "wide")});
   ReportSheet sheet = builder.Build();
   ASSERT_EQ(sheet.rows.size(), 2u);
   EXPECT_EQ(Texts(sheet.rows[0]), (std::vector<std::string>{"A B", "", "C"}));
@@ -109,7 +114,8 @@ TEST(ReportSheetTest, CellsNeverOverlap) {
   EXPECT_EQ(second.cells[0].last_column, 1);  // not over D's column
   EXPECT_EQ(second.cells[1].text, "D");
   for (const SpreadsheetRow& row : sheet.rows) {
-    for (size_t i = 1; i < row.cells.size(); ++i) EXPECT_GT(row.cells[i].column, row.cells[i - 1].last_column);
+    for (size_t i = 1; i < row.cells.size(); ++i)
+      EXPECT_GT(row.cells[i].column, row.cells[i - 1].last_column);
   }
 }
 

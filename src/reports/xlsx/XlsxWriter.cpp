@@ -30,7 +30,8 @@ std::string SheetName(std::string_view title) {
     size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     std::string character = utf8.substr(i, length);
     i += length;
-    if (character.size() == 1 && std::string("[]:*?/\\'").find(character[0]) != std::string::npos) continue;
+    if (character.size() == 1 && std::string("[]:*?/\\'").find(character[0]) != std::string::npos)
+      continue;
     name += character;
     ++characters;
   }
@@ -50,8 +51,9 @@ class Formats {
   explicit Formats(lxw_workbook* workbook) : workbook_(workbook) {}
 
   lxw_format* Of(const SpreadsheetCell& cell, SpreadsheetRowKind kind) {
-    auto key = std::make_tuple(cell.boxed, cell.bold || kind == SpreadsheetRowKind::kHeading, static_cast<int>(cell.justify),
-                               cell.number ? cell.decimals : -1, cell.thousands, kind == SpreadsheetRowKind::kCaption);
+    auto key = std::make_tuple(cell.boxed, cell.bold || kind == SpreadsheetRowKind::kHeading,
+                               static_cast<int>(cell.justify), cell.number ? cell.decimals : -1,
+                               cell.thousands, kind == SpreadsheetRowKind::kCaption);
     auto found = formats_.find(key);
     if (found != formats_.end()) return found->second;
     lxw_format* format = workbook_add_format(workbook_);
@@ -61,9 +63,10 @@ class Formats {
     if (cell.boxed) format_set_border(format, LXW_BORDER_THIN);
     format_set_align(format, cell.justify == Justify::kLeft    ? LXW_ALIGN_LEFT
                              : cell.justify == Justify::kRight ? LXW_ALIGN_RIGHT
-                                                                : LXW_ALIGN_CENTER);
+                                                               : LXW_ALIGN_CENTER);
     format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
-    if (cell.number) format_set_num_format(format, NumberFormat(cell.decimals, cell.thousands).c_str());
+    if (cell.number)
+      format_set_num_format(format, NumberFormat(cell.decimals, cell.thousands).c_str());
     formats_.emplace(key, format);
     return format;
   }
@@ -73,7 +76,8 @@ class Formats {
   std::map<std::tuple<bool, bool, int, int, bool, bool>, lxw_format*> formats_;
 };
 
-lxw_error WriteCell(lxw_worksheet* worksheet, int row, const SpreadsheetCell& cell, lxw_format* format) {
+lxw_error WriteCell(lxw_worksheet* worksheet, int row, const SpreadsheetCell& cell,
+                    lxw_format* format) {
   auto r = static_cast<lxw_row_t>(row);
   auto c = static_cast<lxw_col_t>(cell.column);
   std::string text = Cp949ToUtf8(cell.text);
@@ -98,13 +102,15 @@ void SetUpPage(lxw_worksheet* worksheet, const ReportSheet& sheet) {
   }
   for (size_t i = 0; i < sheet.widths.size(); ++i) {
     auto column = static_cast<lxw_col_t>(i);
-    worksheet_set_column(worksheet, column, column, sheet.widths[i] / 2.0 / kPointsPerCharacter, nullptr);
+    worksheet_set_column(worksheet, column, column, sheet.widths[i] / 2.0 / kPointsPerCharacter,
+                         nullptr);
   }
 }
 
 }  // namespace
 
-Status WriteXlsx(const ReportSheet& sheet, std::string_view name, const std::filesystem::path& path) {
+Status WriteXlsx(const ReportSheet& sheet, std::string_view name,
+                 const std::filesystem::path& path) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;  // merged cells need rows written in any order
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);

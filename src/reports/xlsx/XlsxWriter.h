@@ -15,6 +15,7 @@ namespace tavrel::reports::xlsx {
 
 // Writes `sheet` to `path` (replacing it) as the sheet `name` (code page
 // 949, the report's name); a failure names the file.
-Status WriteXlsx(const ReportSheet& sheet, std::string_view name, const std::filesystem::path& path);
+Status WriteXlsx(const ReportSheet& sheet, std::string_view name,
+                 const std::filesystem::path& path);
 
 }  // namespace tavrel::reports::xlsx
