@@ -42,7 +42,10 @@ std::string SheetName(std::string_view title) {
 // when `thousands`, grouped thousands.
 std::string NumberFormat(int decimals, bool thousands) {
   std::string format = thousands ? "#,##0" : "0";
-  if (decimals > 0) format += "." + std::string(static_cast<size_t>(decimals), '0');
+  if (decimals > 0) {
+    format.push_back('.');
+    format.append(static_cast<size_t>(decimals), '0');
+  }
   return format;
 }
 
