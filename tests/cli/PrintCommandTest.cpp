@@ -12,6 +12,7 @@
 
 #include "cli/CapturedOutput.h"
 #include "cli/ProgramDirectoryTest.h"
+#include "support/CommandOutput.h"
 #include "support/TempDir.h"
 
 namespace tavrel::cli {
@@ -19,16 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Output(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
+std::string Output(const std::string& command) { return testing::CommandOutput(command); }
 
 // The PDF's text with runs of blanks made one.
 std::string TextOf(const fs::path& pdf) {

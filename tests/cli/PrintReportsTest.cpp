@@ -20,6 +20,7 @@
 #include "cli/ProjectCommands.h"
 #include "cli/RecalcCommands.h"
 #include "data/WorkingSetPreparation.h"
+#include "support/CommandOutput.h"
 #include "support/TempDir.h"
 
 namespace tavrel::cli {
@@ -30,16 +31,7 @@ namespace fs = std::filesystem;
 // Material, labour, expense and their sum.
 using Amounts = std::vector<long long>;
 
-std::string Output(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
+std::string Output(const std::string& command) { return testing::CommandOutput(command); }
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -28,6 +28,7 @@
 #include "reports/ui/OverallSummaryWindow.h"
 #include "reports/ui/FormSetupDialog.h"
 #include "reports/ui/PreviewWindow.h"
+#include "support/CommandOutput.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
 
@@ -64,13 +65,7 @@ struct OpenSample {
 };
 
 std::string PdfText(const fs::path& pdf) {
-  std::string text;
-  std::FILE* pipe = popen(("pdftotext -layout " + pdf.string() + " -").c_str(), "r");
-  char buffer[4096];
-  size_t n;
-  while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  if (pipe) pclose(pipe);
-  return text;
+  return tavrel::testing::CommandOutput("pdftotext -layout " + pdf.string() + " -");
 }
 
 // The total row of a spreadsheet as openpyxl reads it: the sheet's name,
@@ -82,13 +77,7 @@ std::string SpreadsheetTotal(const fs::path& xlsx) {
       "rows = [r for r in ws.iter_rows(values_only=True) if str(r[0]).startswith('[ 합')]\n"
       "print(ws.title, *[v for v in rows[0] if isinstance(v, (int, float))])\" " +
       xlsx.string();
-  std::string text;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  char buffer[4096];
-  size_t n;
-  while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  if (pipe) pclose(pipe);
-  return text;
+  return tavrel::testing::CommandOutput(command);
 }
 
 // Prints with `window` through the preview; the preview's page count, or

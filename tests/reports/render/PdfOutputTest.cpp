@@ -16,6 +16,7 @@
 #include "reports/render/OffscreenPlatform.h"
 #include "reports/render/PagePainter.h"
 #include "reports/render/QtTextMeasure.h"
+#include "support/CommandOutput.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
 
@@ -24,16 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Output(const std::string& command) {
-  std::string output;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
+std::string Output(const std::string& command) { return testing::CommandOutput(command); }
 
 FontSpec Face(const char* utf8, double size) { return FontSpec{Utf8ToCp949(utf8), size}; }
 
