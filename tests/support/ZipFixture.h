@@ -23,6 +23,10 @@ void AddToZip(const std::filesystem::path& path, const ZipMembers& members);
 // bytes in its central and local headers, whatever its data holds.
 void DeclareZipMemberSize(const std::filesystem::path& path, const std::string& name, uint32_t size);
 
+// Makes member `name` of the archive at `path` declare the checksum `crc` in
+// its central and local headers.
+void DeclareZipMemberCrc(const std::filesystem::path& path, const std::string& name, uint32_t crc);
+
 // Where the compressed data of member `name` begins in the archive `bytes`;
 // npos when there is no such member.
 size_t ZipMemberDataOffset(const std::string& bytes, const std::string& name);
