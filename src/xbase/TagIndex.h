@@ -58,6 +58,11 @@ class TagIndex {
   size_t LowerBound(std::string_view prefix) const;
   // The first position whose key, cut to the length of `prefix`, is greater.
   size_t UpperBound(std::string_view prefix) const;
+  // Every position's record at once (what RecordAt gives one by one).
+  const std::vector<uint32_t>& Order() const {
+    EnsureOrdered();
+    return order_;
+  }
   // Changes whenever the order changes, so a handle can keep its position.
   uint64_t version() const { return version_; }
 
