@@ -1,7 +1,7 @@
 // IndexBenchmark: the compound index of an item table — building its four
-// tags, opening it (which checks every tag against the records), partial-key
-// seeks as a lookup by item code does, and a walk in category order as the
-// bid sheet shows it.
+// tags, opening it (the header pages alone) and opening it to walk one tag
+// (whose keys are read then), partial-key seeks as a lookup by item code
+// does, and a walk in category order as the bid sheet shows it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -118,6 +118,31 @@ void BM_OpenWithFourTags(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenWithFourTags)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenAndUseOneTag(benchmark::State& state) {
+  auto path = IndexedItemTable();
+  if (!path.ok()) {
+    state.SkipWithError(path.status().ToString().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    xbase::Table table;
+    Status status = table.SetOrder("CODE1");
+    if (status.ok()) status = table.Open(*path, xbase::ShareMode::kShared);
+    if (status.ok() && !table.IndexProblems().empty()) {
+      status = Status::Corruption(table.IndexProblems().front());
+    }
+    state.PauseTiming();
+    table.Close();
+    if (!status.ok()) {
+      state.SkipWithError(status.ToString().c_str());
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_OpenAndUseOneTag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PartialSeeks(benchmark::State& state) {
   auto path = IndexedItemTable();

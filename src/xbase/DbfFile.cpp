@@ -113,7 +113,18 @@ Status DbfFile::Load() {
   cache_ = std::make_unique<PageCache>(file_.get(), *size);
   TAVREL_RETURN_IF_ERROR(OpenMemo());
   indexes_ = std::make_unique<IndexSet>(fs_, path_, header_.fields);
-  return indexes_->Load(record_count_, Reader());
+  return indexes_->Load(CurrentStamp(), Reader(), [this] { return record_count_; });
+}
+
+TableStamp DbfFile::CurrentStamp() {
+  TableStamp stamp;
+  auto size = file_->Size();
+  auto modified = file_->ModifiedTime();
+  if (!size.ok() || !modified.ok()) return stamp;
+  stamp.known = true;
+  stamp.size = *size;
+  stamp.modified = *modified;
+  return stamp;
 }
 
 IndexSet::RecordReader DbfFile::Reader() {
@@ -197,6 +208,7 @@ Status DbfFile::WriteRecord(uint32_t record_number, std::string_view bytes, bool
   if (record_number == 0 || record_number > record_count_ || bytes.size() != record_length()) {
     return Status::InvalidArgument(name() + ": no record " + std::to_string(record_number));
   }
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   TAVREL_RETURN_IF_ERROR(cache_->Write(RecordOffset(record_number), bytes));
   indexes_->SetRecord(record_number, bytes);
   header_dirty_ = true;
@@ -208,6 +220,7 @@ Result<uint32_t> DbfFile::AppendRecord(std::string_view bytes, bool durable) {
   if (bytes.size() != record_length()) return Status::InvalidArgument("record has a wrong length");
   if (record_count_ == UINT32_MAX) return Status::IoError(name() + ": the table is full");
   uint32_t record_number = record_count_ + 1;
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   TAVREL_RETURN_IF_ERROR(cache_->Write(RecordOffset(record_number), bytes));
   record_count_ = record_number;
   indexes_->SetRecord(record_number, bytes);
@@ -253,7 +266,7 @@ Status DbfFile::Flush() {
 Status DbfFile::Commit() {
   TAVREL_RETURN_IF_ERROR(Flush());
   if (!cache_ || !indexes_ || !file_->IsWritable()) return Status::Ok();
-  return indexes_->Flush();
+  return indexes_->Flush(CurrentStamp());
 }
 
 Status DbfFile::MarkStructuralIndex() {
@@ -261,6 +274,7 @@ Status DbfFile::MarkStructuralIndex() {
   char flags = 0;
   TAVREL_RETURN_IF_ERROR(cache_->Read(28, 1, &flags));
   if (flags & 0x01) return Status::Ok();
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   flags = static_cast<char>(flags | 0x01);
   TAVREL_RETURN_IF_ERROR(cache_->Write(28, std::string_view(&flags, 1)));
   return cache_->Flush();
@@ -274,8 +288,10 @@ Status DbfFile::CreateTags(const std::vector<TagDefinition>& definitions) {
   TAVREL_RETURN_IF_ERROR(Flush());
   TAVREL_RETURN_IF_ERROR(indexes_->CreateTags(definitions, record_count_, Reader()));
   ++generation_;
-  TAVREL_RETURN_IF_ERROR(indexes_->Flush());
-  return MarkStructuralIndex();
+  TAVREL_RETURN_IF_ERROR(indexes_->Flush(CurrentStamp()));
+  TAVREL_RETURN_IF_ERROR(MarkStructuralIndex());
+  // The mark changed the table after the index was stamped.
+  return indexes_->Flush(CurrentStamp());
 }
 
 Status DbfFile::Reindex() {
@@ -283,7 +299,7 @@ Status DbfFile::Reindex() {
   TAVREL_RETURN_IF_ERROR(Flush());
   TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
   ++generation_;
-  return indexes_->Flush();
+  return indexes_->Flush(CurrentStamp());
 }
 
 Status DbfFile::Reload() {
@@ -337,8 +353,9 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
     }
     ++generation_;
     TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
-    return indexes_->Flush();
+    return indexes_->Flush(CurrentStamp());
   }
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   std::filesystem::path temporary = path_;
   temporary += ".pack";
   auto out = fs_.Open(temporary, OpenOptions::ForNewFile());
@@ -390,11 +407,12 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   header_dirty_ = end_dirty_ = false;
   ++generation_;
   TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
-  return indexes_->Flush();
+  return indexes_->Flush(CurrentStamp());
 }
 
 Status DbfFile::Zap() {
   TAVREL_RETURN_IF_ERROR(CheckWritable());
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   if (!exclusive()) TAVREL_RETURN_IF_ERROR(file_->Lock(LockKind::kExclusive));
   Status status = cache_->Truncate(header_.header_length);
   record_count_ = 0;

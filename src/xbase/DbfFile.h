@@ -89,6 +89,9 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   Status CreateTags(const std::vector<TagDefinition>& definitions);
   // Builds every tag again from the records and writes the compound index.
   Status Reindex();
+  // Compares every tag with the records (what an open does with an index
+  // that is not known to be current); the differences, one line each.
+  Result<std::vector<std::string>> CheckIndex() { return indexes_->Check(); }
 
   // Counts changes to the set of records (appends, pack, zap), so a handle can
   // tell that its position may be stale.
@@ -99,6 +102,8 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   Status Load();
   Status OpenMemo();
   IndexSet::RecordReader Reader();
+  // The table file as it is on disk now, for the index's stamp.
+  TableStamp CurrentStamp();
   Status MarkStructuralIndex();
   // Whether the file holds no deleted record and ends with the end mark right
   // after the last record: what Pack would write.

@@ -35,6 +35,9 @@ class File {
   // Writes all of `data` at `offset`, extending the file when needed.
   virtual Status WriteAt(uint64_t offset, std::string_view data) = 0;
   virtual Result<uint64_t> Size() = 0;
+  // When the file's data last changed, in nanoseconds since the epoch, as
+  // the file system keeps it; NotSupported where it keeps no such time.
+  virtual Result<int64_t> ModifiedTime() { return Status::NotSupported("no modification time"); }
   // The first `length` bytes (no more than the file holds) mapped for
   // reading, or null where mapping is not supported or fails: callers then
   // read with ReadAt. The file must not shrink below `length` while mapped.

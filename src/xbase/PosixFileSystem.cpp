@@ -79,6 +79,12 @@ class PosixFile final : public File {
     return static_cast<uint64_t>(st.st_size);
   }
 
+  Result<int64_t> ModifiedTime() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return Status::IoError(ErrorText(path_, "stat failed", errno));
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  }
+
   std::unique_ptr<MappedBytes> MapForReading(uint64_t length) override {
     auto size = Size();
     if (!size.ok() || length == 0 || length > *size || length > SIZE_MAX) return nullptr;

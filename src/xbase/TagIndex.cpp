@@ -187,6 +187,32 @@ bool TagIndex::AdoptOrder(std::vector<uint32_t>& records, std::string_view keys)
   return true;
 }
 
+bool TagIndex::AdoptFileKeys(std::vector<uint32_t>& records, std::string_view keys, uint32_t record_count) {
+  Clear();
+  size_t length = key_length();
+  if (definition_.unique || !definition_.for_condition.empty()) return false;
+  if (records.size() != record_count || keys.size() != records.size() * length) return false;
+  keys_.resize(records.size() * length);
+  included_.assign(record_count, 0);
+  for (size_t p = 0; p < records.size(); ++p) {
+    uint32_t record = records[p];
+    bool fits = record != 0 && record <= record_count && !included_[record - 1];
+    if (fits && p > 0) {
+      int c = std::memcmp(keys.data() + (p - 1) * length, keys.data() + p * length, length);
+      fits = c < 0 || (c == 0 && records[p - 1] < record);
+    }
+    if (!fits) {
+      Clear();
+      return false;
+    }
+    included_[record - 1] = 1;
+    std::memcpy(keys_.data() + (record - 1) * length, keys.data() + p * length, length);
+  }
+  record_count_ = record_count;
+  order_.swap(records);
+  return true;
+}
+
 size_t TagIndex::size() const {
   EnsureOrdered();
   return order_.size();

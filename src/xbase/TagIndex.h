@@ -44,6 +44,13 @@ class TagIndex {
   // the records' keys. False, and nothing changed, otherwise. Not for unique
   // tags.
   bool AdoptOrder(std::vector<uint32_t>& records, std::string_view keys);
+  // Takes `records` and their `keys` (key_length() bytes a record) as read
+  // from an index file as the whole tag of a table of `record_count`
+  // records, without evaluating a record: every record once, ascending by
+  // key then record number. False, and the tag left empty, when they are
+  // not that, and for tags with a condition or unique keys, whose records
+  // the file cannot vouch for alone.
+  bool AdoptFileKeys(std::vector<uint32_t>& records, std::string_view keys, uint32_t record_count);
 
   // --- The order (ascending by key, then by record number) ----------------
   size_t size() const;

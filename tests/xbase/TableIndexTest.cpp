@@ -289,18 +289,26 @@ TEST_F(TableIndexTest, ADamagedIndexIsMendedInMemoryOrRefusedAndNeverRewritten) 
     const std::string damaged = damage.spoil(sound);
     testing::WriteFile(dir_ / "EMST10.CDX", damaged);
 
-    ASSERT_TRUE(table.SetOrder("").ok());  // the tag last walked may be gone
+    // An open reads the keys of the order it opens with, and finds the
+    // damage there.
+    ASSERT_TRUE(table.SetOrder("CODE1").ok());
     Status refused = table.Open(path_, ShareMode::kShared, DamagedIndex::kRefuse);
     EXPECT_TRUE(refused.IsCorruption()) << refused.ToString();
     EXPECT_NE(refused.message().find("EMST10.CDX"), std::string::npos) << refused.message();
     EXPECT_FALSE(table.IsActive());
 
+    // Without that order the damage is found when the tag is first used,
+    // and by the explicit check at any time.
+    ASSERT_TRUE(table.SetOrder("").ok());
     ASSERT_TRUE(table.Open(path_).ok());
-    EXPECT_FALSE(table.IndexProblems().empty());
+    auto checked = table.CheckIndex();
+    ASSERT_TRUE(checked.ok()) << checked.status().ToString();
+    EXPECT_FALSE(checked->empty());
     // The tags that could be read walk as the sound index did.
     for (const std::string& order : Orders(table)) {
       EXPECT_NE(std::find(orders.begin(), orders.end(), order), orders.end()) << order;
     }
+    EXPECT_FALSE(table.IndexProblems().empty());
     table.Close();
     EXPECT_TRUE(testing::ReadFile(dir_ / "EMST10.CDX") == damaged) << "the index was rewritten";
     EXPECT_TRUE(testing::ReadFile(path_) == records) << "the table was rewritten";
