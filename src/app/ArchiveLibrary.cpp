@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include "app/InstalledFiles.h"
 #include "archive/parcel32.h"
 
 namespace tavrel::app {
@@ -59,7 +60,11 @@ ArchiveLibrary::ArchiveLibrary(void* handle, std::unique_ptr<Exports> exports, d
 std::unique_ptr<ArchiveLibrary> ArchiveLibrary::Load(const std::filesystem::path& program_dir,
                                                      data::Interaction& interaction,
                                                      data::ProgressTarget* progress) {
+  // A folder installation keeps the library in the program directory; a
+  // system package keeps it with its programs, apart from the user's data.
   std::filesystem::path path = std::filesystem::absolute(program_dir / kFileName);
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) path = CompanionFile(ExecutableDirectory(), kFileName);
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   auto exports = std::make_unique<Exports>();
   bool bound = handle && Bind(handle, "ParcelSetHost", exports->set_host) &&

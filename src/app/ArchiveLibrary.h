@@ -16,7 +16,8 @@ class ArchiveLibrary {
  public:
   static constexpr const char* kFileName = "libparcel32.so";
 
-  // Loads the library from `program_dir`. When it cannot be loaded (or lacks
+  // Loads the library from `program_dir`, or when it is not there from
+  // where the programs are installed (InstalledFiles). When it cannot be loaded (or lacks
   // an export) shows "DLL Not Found" and returns null. `progress` may be null.
   static std::unique_ptr<ArchiveLibrary> Load(const std::filesystem::path& program_dir,
                                               data::Interaction& interaction,

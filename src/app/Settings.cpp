@@ -59,6 +59,36 @@ platform::FileLock LockRegistry(const fs::path& registry) {
   }
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The registry's key for a project path: the path itself, except for the
+// bytes that a settings file cannot keep in a key, written as %XX — '=' (it
+// ends the key), line ends (they end the line), blanks at either end (they
+// are trimmed), a leading ';' (a comment) — and '%' itself, so that no two
+// paths share a key. Without this a path such as "/home/u/a=b/P.Tav" reads
+// back as another key: a second opener would not find its entry, and its
+// close would leave the entry behind.
+std::string RegistryKey(std::string_view path) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  size_t last = path.size();
+  while (last > 0 && IsBlank(path[last - 1])) --last;
+  std::string key;
+  for (size_t i = 0; i < path.size(); ++i) {
+    char c = path[i];
+    bool escaped = c == '%' || c == '=' || c == '\r' || c == '\n' || i >= last ||
+                   (i == 0 && (IsBlank(c) || c == ';'));
+    if (!escaped) {
+      key += c;
+      continue;
+    }
+    auto byte = static_cast<unsigned char>(c);
+    key += '%';
+    key += kHex[byte >> 4];
+    key += kHex[byte & 0x0F];
+  }
+  return key;
+}
+
 }  // namespace
 
 bool RegisterOpenFile(const fs::path& program_dir, std::string_view operation, const std::string& project_path) {
@@ -67,12 +97,13 @@ bool RegisterOpenFile(const fs::path& program_dir, std::string_view operation, c
   if (!lock.taken()) return false;
   // Paths are keys here, and Linux tells "/P.Tav" from "/p.tav".
   IniFile ini = IniFile::Load(path, IniFile::KeyMatch::kExact);
+  std::string key = RegistryKey(project_path);
   if (xbase::EqualsIgnoringAsciiCase(operation, "Check")) {
     // An entry of a program that has ended (its hold is free) is stale.
-    if (ini.HasKey("List", project_path) && IsProjectHeld(program_dir, project_path)) return false;
-    ini.Write("List", project_path, "1");
+    if (ini.HasKey("List", key) && IsProjectHeld(program_dir, project_path)) return false;
+    ini.Write("List", key, "1");
   } else if (xbase::EqualsIgnoringAsciiCase(operation, "Delete")) {
-    ini.DeleteKey("List", project_path);
+    ini.DeleteKey("List", key);
   } else {
     return false;
   }

@@ -27,7 +27,9 @@ void SaveOptions(const std::filesystem::path& program_dir, const data::Options& 
 // The open-file registry: "Check" adds `project_path` and returns true, or
 // returns false when it is there already and a running program holds the
 // project (ProjectGuard.h) — an entry left by a program that ended is taken
-// over; "Delete" removes it and returns true. Any error gives false.
+// over; "Delete" removes it and returns true. Any error gives false. The key
+// is the path; bytes that a settings file cannot keep in a key ('=', line
+// ends, blanks at either end, a leading ';') and '%' are written as %XX.
 bool RegisterOpenFile(const std::filesystem::path& program_dir, std::string_view operation,
                       const std::string& project_path);
 

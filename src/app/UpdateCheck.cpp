@@ -15,6 +15,9 @@ std::string RemoteVersion(const std::filesystem::path& downloaded) {
 std::string UpdateFolder(const std::filesystem::path& program_dir) {
   std::string folder = data::IniFile::Load(program_dir / kUpdateInfoFile).Read("Info", "UpdateFolder");
   if (folder.rfind("https://", 0) != 0 || folder.size() <= 8) return "";
+  // tavdown takes only an address naming TavrelUpdate; any other would close
+  // the program for an update that never comes.
+  if (folder.find("TavrelUpdate") == std::string::npos) return "";
   if (folder.back() != '/') folder += '/';
   return folder;
 }

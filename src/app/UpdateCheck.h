@@ -19,8 +19,9 @@ std::string RemoteVersion(const std::filesystem::path& downloaded);
 
 // The update folder's address, from key "UpdateFolder" of section "Info" of
 // UpDateInfo.INI beside the program, ending in "/". Empty — no check — when
-// the key is missing or the address is not HTTPS: what is downloaded from
-// there decides whether a program is started.
+// the key is missing or the address is not HTTPS (what is downloaded from
+// there decides whether a program is started), or does not name
+// "TavrelUpdate" (the downloader ends at once on any other address).
 std::string UpdateFolder(const std::filesystem::path& program_dir);
 
 // The versions are compared as texts: any difference offers the update,

@@ -2,6 +2,7 @@
 // reported through the host before it returns.
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
@@ -200,6 +201,16 @@ struct ChosenMember {
   DeclaredMember declared;
 };
 
+// Whether a member was stored as a symbolic link (by a Unix zip with its
+// links kept). Its data is the link's target, not a file of ours: no archive
+// we make holds one, so it counts as damaged rather than being written out.
+bool IsSymbolicLink(zip_t* archive, zip_uint64_t index) {
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return false;
+  return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
 // The members `selection` asks for, in archive order. Of several with the same
 // file name only the last is kept, as writing them one after the other would
 // leave it. Entries whose header cannot be read are passed over, as they
@@ -216,6 +227,7 @@ int ChooseMembers(zip_t* archive, zip_int64_t count, const MemberSelection& sele
     std::string name = FileNamePart(stat.name);
     if (name.empty() || name == "." || name == ".." || !selection.Takes(name)) continue;
     if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) return kArchiveDamaged;
+    if (IsSymbolicLink(archive, static_cast<zip_uint64_t>(i))) return kArchiveDamaged;
     std::erase_if(chosen, [&](const ChosenMember& earlier) { return earlier.name == name; });
     chosen.push_back({static_cast<zip_uint64_t>(i), name, {stat.size, stat.comp_size}});
   }

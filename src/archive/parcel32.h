@@ -60,7 +60,7 @@ PARCEL32_EXPORT int32_t ZipCreateRtn(int32_t show_window, const char* caption, c
  * compressed better than 500:1. That fails as a damaged archive; members
  * that do not fit into the free space of the target fail as a full disk.
  * A member whose data runs past its declared size fails as damaged as soon
- * as it does. Members are written beside their final names (name +
+ * as it does, and so does a member stored as a symbolic link. Members are written beside their final names (name +
  * ".unzipping") and put in place only when all of them are complete, so a
  * failed extraction leaves no member behind and no existing file replaced.
  *

@@ -7,6 +7,7 @@
 
 #include "cli/CliInteraction.h"
 #include "cli/DbfCommand.h"
+#include "cli/PrintCommand.h"
 #include "cli/ProjectCommands.h"
 #include "cli/RecalcCommands.h"
 #include "cli/SentenceCommand.h"
@@ -43,7 +44,11 @@ int Usage(std::FILE* err) {
                "  eval EXPR   the value of an arithmetic text (an empty line when rejected)\n"
                "  sentence FILE [--project PROJECT]\n"
                "              runs a calculation sentence (UTF-8) and prints its prices and\n"
-               "              errors as JSON; code references are priced from PROJECT\n");
+               "              errors as JSON; code references are priced from PROJECT\n"
+               "  print PROJECT cover --pdf OUT.pdf [--form N] [--pages A-B] [--title T]\n"
+               "        [--mngno T] [--name T] [--sum T] [--company T] [--owner T]\n"
+               "              prints a report of the project to a PDF file, as the desktop\n"
+               "              program prints it; the options are the report window's entries\n");
   return 2;
 }
 
@@ -85,6 +90,7 @@ int main(int argc, char** argv) {
   if (command == "sentence") {
     return tavrel::cli::RunSentenceCommand(rest, interaction, stdout, stderr);
   }
+  if (command == "print") return tavrel::cli::RunPrintCommand(rest, interaction, stdout, stderr);
   if (command == "eval") {
     if (rest.size() != 1) return Usage(stderr);
     std::string result = tavrel::sentence::EvaluateExpression(rest[0]);

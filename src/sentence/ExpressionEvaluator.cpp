@@ -5,6 +5,7 @@
 // name substitution they would otherwise turn into silently wrong amounts.
 #include "sentence/ExpressionEvaluator.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,20 +130,30 @@ bool Evaluation::Run(const std::string& text, double* result) {
 
 std::string FormatGeneral15(double value) {
   if (value == 0 || !std::isfinite(value)) return "0";
+  // Whole numbers below 10^15 (most amounts) are their digits.
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    char digits[24];
+    char* last = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(value)).ptr;
+    return std::string(digits, static_cast<size_t>(last - digits));
+  }
+  // std::to_chars writes what printf's %.14e and %.*f write, without
+  // printf's arbitrary-precision path: reports format a value this way for
+  // every variable of every row.
   char scientific[40];
-  std::snprintf(scientific, sizeof scientific, "%.14e", value);
-  std::string text(scientific);
+  char* end = std::to_chars(scientific, scientific + sizeof scientific - 1, value, std::chars_format::scientific, 14).ptr;
+  *end = '\0';  // to_chars ends nothing; the exponent is read up to here
+  std::string_view text(scientific, static_cast<size_t>(end - scientific));
   size_t e = text.find('e');
-  int exponent = std::atoi(text.c_str() + e + 1);
+  int exponent = std::atoi(scientific + e + 1);
   if (exponent >= 15 || exponent < -5) {
-    std::string mantissa = text.substr(0, e);
+    std::string mantissa(text.substr(0, e));
     while (mantissa.back() == '0') mantissa.pop_back();
     if (mantissa.back() == '.') mantissa.pop_back();
     return mantissa + "E" + std::to_string(exponent);
   }
   char fixed[64];
-  std::snprintf(fixed, sizeof fixed, "%.*f", 14 - exponent, value);
-  std::string result(fixed);
+  end = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, 14 - exponent).ptr;
+  std::string result(fixed, static_cast<size_t>(end - fixed));
   if (result.find('.') != std::string::npos) {
     while (result.back() == '0') result.pop_back();
     if (result.back() == '.') result.pop_back();

@@ -53,7 +53,12 @@ std::optional<MainLine> ReadMainLine(data::DataModuleTav10& module, const fs::pa
   // character is split.
   std::string_view name = Column(line, 11, 80);
   name = name.substr(0, Cp949SafeLength(name, 80));
-  return MainLine{std::string(xbase::TrimBlanks(Column(line, 1, 10))), std::string(xbase::TrimBlanks(name)),
+  // The code is kept as the settings record stores it: a character split at
+  // its end is no part of it. A code that differed from the stored one would
+  // name working folders that no close finds.
+  std::string_view code = Column(line, 1, 10);
+  code = code.substr(0, Cp949SafeLength(code, 10));
+  return MainLine{std::string(xbase::TrimBlanks(code)), std::string(xbase::TrimBlanks(name)),
                   std::string(xbase::TrimBlanks(Column(line, 91, 2)))};
 }
 

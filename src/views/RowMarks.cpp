@@ -48,4 +48,14 @@ void RowMarks::Anchor(const RowCodes& rows, size_t current) {
   if (HasCode(rows, current)) anchor_ = current;
 }
 
+void RowMarks::ShiftKey(const RowCodes& rows, size_t current, bool vertical) {
+  Anchor(rows, current);
+  if (vertical) Toggle(rows, current);
+}
+
+void RowMarks::Press(const RowCodes& rows, size_t row, bool shift, bool ctrl) {
+  if (shift) Shift(rows, row);
+  if (ctrl) Toggle(rows, row);
+}
+
 }  // namespace tavrel::views

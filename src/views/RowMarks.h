@@ -42,6 +42,17 @@ class RowMarks {
   void Anchor(const RowCodes& rows, size_t current);
   void ClearAnchor() { anchor_.reset(); }
 
+  // The grid gestures every list window shares.
+  // A key went down with Shift as its only modifier (Shift itself included)
+  // on row `current`: the row becomes the anchor, and when the key is Up or
+  // Down (`vertical`) the row is toggled, which clears the anchor again,
+  // before the grid moves.
+  void ShiftKey(const RowCodes& rows, size_t current, bool vertical);
+  // A left press on row `row` with Shift and/or Ctrl held: the range step
+  // for Shift, then the toggle for Ctrl. So Shift + click marks the range
+  // from the row that was current when Shift went down to the clicked row.
+  void Press(const RowCodes& rows, size_t row, bool shift, bool ctrl);
+
   // Adds or removes one code by itself, as the sub-category walks do.
   void Flip(const std::string& code);
   void Add(const std::string& code) { marked_.insert(code); }

@@ -358,6 +358,14 @@ void WriteHeader(std::string& file, size_t at, uint32_t root, size_t key_length,
 
 }  // namespace
 
+Status CheckFitsTagHeader(const TagDefinition& definition) {
+  size_t expression = definition.expression.size() + 1;
+  size_t condition = definition.for_condition.empty() ? 0 : definition.for_condition.size() + 1;
+  if (expression + condition <= 511) return Status::Ok();
+  return Status::InvalidArgument("tag " + definition.name +
+                                 ": the key expression and its condition are longer than an index keeps (509 bytes)");
+}
+
 std::string WriteCdx(const std::vector<const TagIndex*>& tags) {
   std::string file(kHeaderSize, '\0');
   std::vector<std::pair<std::string, uint32_t>> directory;

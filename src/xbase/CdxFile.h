@@ -40,4 +40,9 @@ Result<CdxTagKeys> ReadCdxTagKeys(std::string_view bytes, const CdxTagEntry& tag
 // Lays out a whole compound index holding `tags` in the given order.
 std::string WriteCdx(const std::vector<const TagIndex*>& tags);
 
+// Whether a tag header can keep the definition's key expression and FOR
+// condition (each ended by a NUL, 511 bytes for both): InvalidArgument
+// naming the tag when it cannot, as the file would keep them cut.
+Status CheckFitsTagHeader(const TagDefinition& definition);
+
 }  // namespace tavrel::xbase

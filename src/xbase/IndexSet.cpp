@@ -272,6 +272,7 @@ Status IndexSet::CreateTags(const std::vector<TagDefinition>& definitions, uint3
     if (definition.name.empty() || definition.name.size() > 10) {
       return Status::InvalidArgument("a tag name has 1 to 10 characters");
     }
+    TAVREL_RETURN_IF_ERROR(CheckFitsTagHeader(definition));
     auto tag = TagIndex::Create(definition, fields_);
     if (!tag.ok()) return tag.status();
     built.push_back(std::make_unique<TagIndex>(std::move(*tag)));

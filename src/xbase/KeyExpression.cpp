@@ -181,6 +181,9 @@ class Parser {
   Parser(std::string_view text, const std::vector<FieldInfo>& fields) : text_(text), fields_(fields) {}
 
   Result<std::unique_ptr<Node>> ParseAll() {
+    // An index file keeps the expression as text ended by a NUL, so one
+    // inside would make another expression of it when the file is read.
+    if (text_.find('\0') != std::string_view::npos) return Error("a NUL byte is not allowed");
     auto node = ParseConcat();
     if (!node.ok()) return node;
     SkipBlanks();
@@ -189,6 +192,24 @@ class Parser {
   }
 
  private:
+  // Parsing and evaluating recurse once a level, so the levels are bounded
+  // (far beyond what a key of 240 bytes needs) to keep a long expression
+  // from exhausting the stack.
+  static constexpr int kMaxNesting = 64;
+
+  // One level of parentheses or of a function's arguments, while parsed.
+  class Nesting {
+   public:
+    explicit Nesting(Parser& parser) : parser_(parser) { ++parser_.nesting_; }
+    ~Nesting() { --parser_.nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool ok() const { return parser_.nesting_ <= kMaxNesting; }
+
+   private:
+    Parser& parser_;
+  };
+
   Status Error(const std::string& what) const {
     return Status::NotSupported("key expression '" + std::string(text_) + "': " + what);
   }
@@ -233,6 +254,8 @@ class Parser {
     char c = text_[pos_];
     if (c == '(') {
       ++pos_;
+      Nesting nesting(*this);
+      if (!nesting.ok()) return Error("parentheses nest too deep");
       auto inner = ParseConcat();
       if (!inner.ok()) return inner;
       if (!Accept(')')) return Error("a ')' is missing");
@@ -325,6 +348,8 @@ class Parser {
     if (!function) return Error("the function " + std::string(name) + " is not understood");
     auto node = std::make_unique<Node>();
     node->op = function->op;
+    Nesting nesting(*this);
+    if (!nesting.ok()) return Error("function calls nest too deep");
     if (!Accept(')')) {
       do {
         auto arg = ParseConcat();
@@ -412,6 +437,7 @@ class Parser {
   std::string_view text_;
   const std::vector<FieldInfo>& fields_;
   size_t pos_ = 0;
+  int nesting_ = 0;
 };
 
 }  // namespace

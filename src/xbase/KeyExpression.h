@@ -21,8 +21,9 @@ class KeyExpression {
   // Compiles `text` for a table with `fields`. Understands field names (with
   // or without an "alias->" prefix), text literals, `+` joining texts, and
   // STR, UPPER, LOWER, DTOS, SUBSTR, LEFT, RIGHT, ALLTRIM, TRIM, RTRIM, LTRIM
-  // (names may be shortened to four letters, as xBase allows). NotSupported
-  // for anything else, with the reason.
+  // (names may be shortened to four letters, as xBase allows), nested at
+  // most 64 levels deep. NotSupported for anything else (a NUL byte
+  // included), with the reason.
   static Result<KeyExpression> Compile(std::string_view text, const std::vector<FieldInfo>& fields);
 
   KeyExpression();

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "data/IniFile.h"
 #include "support/TempDir.h"
 #include "xbase/Cp949.h"
@@ -56,6 +60,32 @@ TEST(Settings, TheRegistryRefusesAProjectThatARunningProgramHolds) {
   EXPECT_TRUE(RegisterOpenFile(program.path(), "Check", path)) << "its entry is stale";
   EXPECT_TRUE(RegisterOpenFile(program.path(), "Delete", path));
   EXPECT_FALSE(RegisterOpenFile(program.path(), "Frobnicate", "/x"));
+}
+
+// Paths that a settings file cannot keep as they are in a key: each held
+// project is still refused a second time and released by its close, and none
+// is taken for another.
+TEST(Settings, TheRegistryKeepsPathsThatAreNoPlainKeys) {
+  TempDir program;
+  const std::string paths[] = {"/home/u/a=b/P.Tav", "/home/u/P.Tav ",      " P.Tav",
+                               "\t/x.Tav\t",        ";P.Tav",              "/home/u/a\r\nb.Tav",
+                               "/home/u/a%3Db/P.Tav", "/home/u/P.Tav"};
+  std::vector<std::shared_ptr<platform::FileLock>> holds;  // other programs have them open
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    holds.push_back(TakeProjectHold(program.path(), path));
+    ASSERT_TRUE(holds.back()->taken());
+    EXPECT_TRUE(RegisterOpenFile(program.path(), "Check", path));
+    EXPECT_FALSE(RegisterOpenFile(program.path(), "Check", path));
+  }
+  EXPECT_EQ(data::IniFile::Load(program / kOpenListFile).Keys("List").size(), std::size(paths));
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_TRUE(RegisterOpenFile(program.path(), "Delete", path));
+    EXPECT_TRUE(RegisterOpenFile(program.path(), "Check", path));
+    EXPECT_TRUE(RegisterOpenFile(program.path(), "Delete", path));
+  }
+  EXPECT_EQ(data::IniFile::Load(program / kOpenListFile).Keys("List").size(), 0u);
 }
 
 TEST(Settings, KeepsTheManagementInformation) {

@@ -36,6 +36,7 @@ TEST(UpdateCheck, TakesTheFolderOnlyOverHttps) {
       {"http://updates.example/TavrelUpdate/", ""},
       {"file:///tmp/x/", ""},
       {"https://", ""},
+      {"https://updates.example/other/", ""},
   };
   for (auto [setting, folder] : cases) {
     WriteInfo(dir / kUpdateInfoFile, std::string("ver=1\r\nUpdateFolder=") + setting + "\r\n");

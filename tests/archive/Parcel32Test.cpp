@@ -156,6 +156,19 @@ TEST_F(Parcel32Test, ExtractsStraightIntoTheTargetAndNeverOutsideIt) {
   EXPECT_EQ(log_.last_percent, 100);
 }
 
+TEST_F(Parcel32Test, AMemberStoredAsASymbolicLinkIsDamagedAndNothingIsWritten) {
+  fs::path archive = dir_ / "links.zip";
+  testing::WriteZip(archive, {{"A.DBF", "table"}, {"LINK.DBF", "/etc/passwd"}});
+  testing::MarkZipMemberSymbolicLink(archive, "LINK.DBF");
+  fs::path target = dir_ / "target";
+  EXPECT_EQ(unzip_(0, "", archive.c_str(), "", target.c_str()), 2);
+  EXPECT_EQ(log_.messages.back(), "Error: ZIP파일의 구조가 틀립니다.");
+  EXPECT_FALSE(fs::exists(target / "A.DBF")) << "refused before anything is written";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target / "LINK.DBF")));
+  EXPECT_EQ(unzip_(0, "", archive.c_str(), "A.DBF", target.c_str()), 0) << "the others can still be taken";
+  EXPECT_EQ(testing::ReadFile(target / "A.DBF"), "table");
+}
+
 TEST_F(Parcel32Test, ReportsFailuresAsTheTableSays) {
   fs::path missing = dir_ / "missing.Tav";
   EXPECT_EQ(unzip_(0, "", missing.c_str(), "", dir_.path().c_str()), 2);

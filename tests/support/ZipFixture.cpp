@@ -69,6 +69,16 @@ void DeclareZipMemberCrc(const std::filesystem::path& path, const std::string& n
   WriteFile(path, bytes);
 }
 
+void MarkZipMemberSymbolicLink(const std::filesystem::path& path, const std::string& name) {
+  zip_t* zip = zip_open(path.c_str(), 0, nullptr);
+  ASSERT_NE(zip, nullptr) << path;
+  zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_ENC_RAW);
+  ASSERT_GE(index, 0) << name;
+  constexpr zip_uint32_t kLink = 0120777;  // S_IFLNK | 0777, as Info-ZIP stores a kept link
+  ASSERT_EQ(zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, kLink << 16), 0);
+  ASSERT_EQ(zip_close(zip), 0) << path;
+}
+
 size_t ZipMemberDataOffset(const std::string& bytes, const std::string& name) {
   size_t entry = CentralEntry(bytes, name);
   if (entry == std::string::npos) return entry;

@@ -27,6 +27,10 @@ void DeclareZipMemberSize(const std::filesystem::path& path, const std::string& 
 // its central and local headers.
 void DeclareZipMemberCrc(const std::filesystem::path& path, const std::string& name, uint32_t crc);
 
+// Marks member `name` of the archive at `path` as a Unix symbolic link (its
+// data then reads as the link's target).
+void MarkZipMemberSymbolicLink(const std::filesystem::path& path, const std::string& name);
+
 // Where the compressed data of member `name` begins in the archive `bytes`;
 // npos when there is no such member.
 size_t ZipMemberDataOffset(const std::string& bytes, const std::string& name);

@@ -290,6 +290,7 @@ TEST_F(TextImportTest, RefusesFilesItCannotTakeWholeAndLeavesNothing) {
        {item},
        "공종코드가 중복되었습니다: 01020304050 (GONGJONG.TXT 2, 3행)"},
       {"a long MAIN.TXT line", long_line, {category}, {item}, "MAIN.TXT 1행이 너무 깁니다"},
+      {"a code that is only half a character", "\xDD", {category}, {item}, "MAIN.TXT에 공사코드가 없습니다"},
       {"a long category line", main_line, {category, long_line}, {item}, "GONGJONG.TXT 2행이 너무 깁니다"},
       {"a long item line", main_line, {category}, {item, item, long_line}, "MAINPART.TXT 3행이 너무 깁니다"},
   };

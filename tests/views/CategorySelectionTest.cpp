@@ -96,5 +96,45 @@ TEST(RowMarks, RangesTogglesAllAndNone) {
   EXPECT_FALSE(marks.anchor());
 }
 
+TEST(RowMarks, GridGesturesOfShiftAndCtrl) {
+  // Each case starts from 0101 marked with the cursor on row 2 (0102); the
+  // gestures run in order.
+  enum Kind { kShiftKey, kShiftUp, kPress };
+  struct Gesture {
+    Kind kind;
+    size_t row;
+    bool shift = false;
+    bool ctrl = false;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Gesture> gestures;
+    Codes marked;
+  };
+  const Case cases[] = {
+      {"Shift down, then Shift + click on row 5 marks 3..5", {{kShiftKey, 2}, {kPress, 4, true}},
+       {"0101", "0102", "010201", "02"}},
+      {"Shift + Up toggles the row it leaves", {{kShiftUp, 2}}, {"0101", "0102"}},
+      {"Shift + Up on a marked row unmarks it", {{kShiftUp, 1}}, {}},
+      {"Ctrl + click toggles", {{kPress, 1, false, true}, {kPress, 4, false, true}}, {"02"}},
+      {"Shift + Ctrl + click: the range, then the toggle", {{kShiftKey, 2}, {kPress, 4, true, true}},
+       {"0101", "0102", "010201"}},
+      {"a plain press does nothing", {{kPress, 3}}, {"0101"}},
+  };
+  for (const Case& c : cases) {
+    Codes marked = {"0101"};
+    RowMarks marks(marked);
+    for (const Gesture& g : c.gestures) {
+      if (g.kind == kPress) marks.Press(kRows, g.row, g.shift, g.ctrl);
+      else marks.ShiftKey(kRows, g.row, g.kind == kShiftUp);
+    }
+    EXPECT_EQ(marked, c.marked) << c.what;
+  }
+  Codes marked;
+  RowMarks marks(marked);
+  marks.ShiftKey(kRows, 3, true);
+  EXPECT_FALSE(marks.anchor()) << "the toggle of Shift + Down clears the anchor again";
+}
+
 }  // namespace
 }  // namespace tavrel::views

@@ -116,6 +116,32 @@ TEST_F(KeyExpressionTest, RefusesWhatItDoesNotUnderstand) {
   }
 }
 
+// What an index file could not give back, and nesting deep enough to exhaust
+// the stack, are refused; nesting as deep as the limit still compiles.
+TEST_F(KeyExpressionTest, RefusesANulByteAndNestingBeyondTheLimit) {
+  auto nested = [](const std::string& open, int levels) {
+    std::string text;
+    for (int n = 0; n < levels; ++n) text += open;
+    return text + "CODE" + std::string(static_cast<size_t>(levels), ')');
+  };
+  const std::pair<std::string, bool> cases[] = {
+      {std::string("CODE+\"a\0b\"", 11), false},
+      {std::string("CODE\0+NAME", 10), false},
+      {nested("(", 64), true},
+      {nested("(", 65), false},
+      {nested("UPPER(", 64), true},
+      {nested("UPPER(", 65), false},
+      {nested("(", 100000), false},
+  };
+  for (const auto& [expression, accepted] : cases) {
+    auto compiled = KeyExpression::Compile(expression, fields_);
+    EXPECT_EQ(compiled.ok(), accepted) << expression.substr(0, 40);
+    if (!compiled.ok()) {
+      EXPECT_TRUE(compiled.status().IsNotSupported());
+    }
+  }
+}
+
 TEST(ForCondition, UnderstandsTheDeletionConditions) {
   std::string live = " rest";
   std::string deleted = "*rest";

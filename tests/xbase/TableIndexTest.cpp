@@ -373,6 +373,15 @@ TEST_F(TableIndexTest, CreatesSeveralTagsAtOnceOrNoneOfThem) {
 
   EXPECT_FALSE(table.CreateTags({{"GOOD", "CODE", "", false, false}, {"BAD", "NOSUCH", "", false, false}}).ok());
   EXPECT_EQ(table.TagNames(), before) << "a refused definition adds none of the others";
+  // An index keeps an expression and its condition in 511 bytes: a longer
+  // one is refused rather than kept cut.
+  std::string long_expression = "CODE";
+  while (long_expression.size() < 505) long_expression += "+''";  // the key stays as long as CODE
+  EXPECT_TRUE(table.CreateTags({{"LONG", long_expression, "", false, false}}).ok()) << long_expression.size();
+  EXPECT_TRUE(table.CreateTags({{"LONGFOR", long_expression, "CODE = 'A'", false, false}})
+                  .IsInvalidArgument());
+  EXPECT_TRUE(table.CreateTags({{"LONGER", long_expression + "+''+''", "", false, false}}).IsInvalidArgument());
+  ASSERT_TRUE(table.Reindex().ok());
 
   ASSERT_TRUE(table.CreateTags({{"NEW", "CODE1+CODE", "", false, false}, {"CODE2", "CODE1", "", false, false}}).ok());
   ASSERT_TRUE(table.SetOrder("NEW").ok());
@@ -383,8 +392,9 @@ TEST_F(TableIndexTest, CreatesSeveralTagsAtOnceOrNoneOfThem) {
 
   ASSERT_TRUE(table.Open(path_).ok());
   EXPECT_TRUE(table.IndexProblems().empty());
-  EXPECT_EQ(table.TagNames(), (std::vector<std::string>{"CODE", "CODE1", "CODE2", "CODE3", "NEW"}));
+  EXPECT_EQ(table.TagNames(), (std::vector<std::string>{"CODE", "CODE1", "CODE2", "CODE3", "LONG", "NEW"}));
   EXPECT_EQ(table.TagExpression("CODE2"), "CODE1");
+  EXPECT_EQ(table.TagExpression("LONG"), long_expression) << "kept whole";
   ASSERT_TRUE(table.SetOrder("CODE1").ok());
   EXPECT_EQ(Codes(table), (std::vector<std::string>{"A", "B", "C"}));
 }

@@ -16,6 +16,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "app/InstalledFiles.h"
 #include "app/ProjectFiles.h"
 #include "app/ProjectGuard.h"
 #include "app/Settings.h"
@@ -30,8 +31,11 @@
 #include "data/WindowLayout.h"
 #include "platform/Desktop.h"
 #include "platform/DiskSpace.h"
+#include "reports/ui/CoverWindow.h"
+#include "views/ui/AnalysisListWindow.h"
 #include "views/ui/BatchPriceWindow.h"
 #include "views/ui/CoreText.h"
+#include "views/ui/SummaryWindow.h"
 #include "xbase/Cp949.h"
 #include "xbase/PosixFileSystem.h"
 
@@ -143,10 +147,13 @@ void MainWindow::CreateActions() {
   Connect("ActionViewDefault", &MainWindow::ViewDefault);
   Connect("ActionViewGongjong", &MainWindow::ViewGongjong);
   Connect("ActionViewIlwiDeaga", &MainWindow::ViewIlwiDeaga);
-  // The print windows come later; their commands say so.
-  for (const char* name : {"ActionPrintA", "ActionPrintB", "ActionPrintC", "ActionPrintD", "ActionPrintE"}) {
+  // The other report windows come later; their commands say so.
+  for (const char* name : {"ActionPrintA", "ActionPrintB"}) {
     Connect(name, &MainWindow::NotYetAvailable);
   }
+  Connect("ActionPrintC", &MainWindow::AnalysisList);
+  Connect("ActionPrintD", &MainWindow::Summary);
+  Connect("ActionPrintE", &MainWindow::PrintCover);
   Connect("ActionOption", &MainWindow::Option);
   Connect("ActionBatchInput", &MainWindow::BatchInput);
   Connect("ActionInfo", &MainWindow::Info);
@@ -261,7 +268,9 @@ bool MainWindow::StartUpdate() {
                                                   data::Icon::kConfirmation, data::Buttons::kYesNo,
                                                   data::Answer::kYes);
   if (answer != data::Answer::kYes) return false;
-  QString downloader = QString::fromStdString((program_dir / "tavdown").string());
+  // The downloader is installed with the programs, which a system package
+  // keeps apart from the user's program directory.
+  QString downloader = QString::fromStdString(CompanionFile(ExecutableDirectory(), "tavdown").string());
   return QProcess::startDetached(downloader, {QString::fromStdString(folder)},
                                  QString::fromStdString(program_dir.string()));
 }
@@ -469,17 +478,37 @@ void MainWindow::ShowAmounts() {
   amounts_->ShowAmounts(categories.GetFloat("CST"), categories.GetFloat("LABOR"), categories.GetFloat("EXPEN"));
 }
 
+void MainWindow::PrintCover() {
+  reports::ui::CoverWindow window(module_, this);
+  if (window.Open()) window.exec();
+}
+
 void MainWindow::NotYetAvailable() {
   module_.interaction().ShowMessage(data::Cp949Text("이 기능은 아직 사용할 수 없습니다."), data::Cp949Text("확인"),
                                     data::Icon::kInformation);
 }
 
+void MainWindow::ShowInStatusBar(int panel, const QString& text) {
+  if (panel >= 0 && panel < 3) panels_[panel]->setText(text);
+}
+
+void MainWindow::AnalysisList() {
+  if (!module_.project().IsOpen()) return;
+  views::ui::AnalysisListWindow window(module_, list_reports_, this);
+  connect(&window, &views::ui::AnalysisListWindow::StatusPanelText, this, &MainWindow::ShowInStatusBar);
+  window.Run();
+}
+
+void MainWindow::Summary() {
+  if (!module_.project().IsOpen()) return;
+  views::ui::SummaryWindow window(module_, list_reports_, this);
+  connect(&window, &views::ui::SummaryWindow::StatusPanelText, this, &MainWindow::ShowInStatusBar);
+  window.Run();
+}
+
 void MainWindow::BatchInput() {
   views::ui::BatchPriceWindow window(module_, recalculation_, this);
-  connect(&window, &views::ui::BatchPriceWindow::StatusPanelText, this,
-          [this](int panel, const QString& text) {
-            if (panel >= 0 && panel < 3) panels_[panel]->setText(text);
-          });
+  connect(&window, &views::ui::BatchPriceWindow::StatusPanelText, this, &MainWindow::ShowInStatusBar);
   std::optional<views::ui::EstimateWindow::Position> position;
   if (estimate_) position = estimate_->CurrentPosition();
   connect(&window, &views::ui::BatchPriceWindow::PricesApplied, this, [this, position] {

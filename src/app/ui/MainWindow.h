@@ -21,6 +21,7 @@
 #include "calc/Recalculation.h"
 #include "data/DataModule.h"
 #include "views/ui/EstimateWindow.h"
+#include "views/ui/ListReports.h"
 
 namespace tavrel::app::ui {
 
@@ -45,6 +46,9 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
 
   QAction* Action(const char* name) const;
   views::ui::EstimateWindow* estimate() const { return estimate_; }
+  // The reports the applied analysis list and the summary editor print
+  // with; empty ones say that they are not available yet.
+  views::ui::ListReports& list_reports() { return list_reports_; }
   calc::Recalculation& recalculation() { return recalculation_; }
 
   // FileCommandsHost.
@@ -90,10 +94,14 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   void ViewGongjong();
   void ViewIlwiDeaga();
   void NotYetAvailable();
+  void PrintCover();
   void Option();
   void Info();
   void ReCalculation();
   void BatchInput();
+  void AnalysisList();
+  void Summary();
+  void ShowInStatusBar(int panel, const QString& text);
   void Help();
   void About();
   void HomePage();
@@ -115,6 +123,7 @@ class MainWindow : public QMainWindow, public FileCommandsHost {
   bool amounts_restored_ = false;
   QLabel* panels_[3] = {};
   std::map<std::string, QAction*> actions_;
+  views::ui::ListReports list_reports_;
 };
 
 }  // namespace tavrel::app::ui

@@ -42,6 +42,7 @@ bool EstimateGridModel::EnsureReader() const {
   }
   field_index_.clear();
   for (const GridColumnSpec& column : columns_) field_index_.push_back(reader_->FindField(column.field));
+  mark_index_ = mark_field_.empty() ? -1 : reader_->FindField(mark_field_);
   seated_ = 0;
   return true;
 }
@@ -79,6 +80,16 @@ void EstimateGridModel::Reload() {
   }
   current_row_ = CurrentRow();
   emit CurrentRowChanged(current_row_);
+}
+
+void EstimateGridModel::SetMarkField(std::string field) {
+  mark_field_ = std::move(field);
+  mark_index_ = reader_->IsActive() && !mark_field_.empty() ? reader_->FindField(mark_field_) : -1;
+}
+
+void EstimateGridModel::Repaint() {
+  seated_ = 0;
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void EstimateGridModel::OnDataEvent(xbase::DataEvent event) {
@@ -161,11 +172,13 @@ QVariant EstimateGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case kCoreTextRole:
     case Qt::EditRole:
+    case kMarkedRole:
       break;
     default:
       return {};
   }
   if (!Seat(index.row())) return {};
+  if (role == kMarkedRole) return mark_index_ >= 0 && !reader_->GetText(mark_index_).empty();
   if (role == Qt::EditRole && spec.decimals >= 0) {
     return QString::fromStdString(EditNumber(reader_->GetFloat(field_index_[static_cast<size_t>(index.column())]),
                                              spec.decimals));

@@ -29,6 +29,8 @@ class EstimateGridModel : public QAbstractTableModel {
   static constexpr int kDecimalsRole = Qt::UserRole + 3;
   // A column's group title, empty for none (QString; header data).
   static constexpr int kGroupTitleRole = Qt::UserRole + 4;
+  // Whether the row is marked (bool): its mark field shows "☜".
+  static constexpr int kMarkedRole = Qt::UserRole + 5;
 
   // Whether `field` of the record `row` may be edited.
   using EditRule = std::function<bool(const xbase::Table& row, const std::string& field)>;
@@ -53,6 +55,9 @@ class EstimateGridModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   void SetEditRule(EditRule rule) { edit_rule_ = std::move(rule); }
+  // The calculated field that shows a row's mark (DEF_CHK of the list
+  // windows); none by default.
+  void SetMarkField(std::string field);
   const std::vector<GridColumnSpec>& columns() const { return columns_; }
   void SetColumnWidth(int column, int characters);
 
@@ -64,6 +69,9 @@ class EstimateGridModel : public QAbstractTableModel {
   bool HasRowsWithKey(std::string_view key);
   // Reads the rows again.
   void Reload();
+  // Reads the shown values again for rows that did not change, such as the
+  // marks of a list kept outside the table.
+  void Repaint();
 
  signals:
   void CurrentRowChanged(int row);
@@ -82,6 +90,8 @@ class EstimateGridModel : public QAbstractTableModel {
   std::string master_field_;
   std::vector<GridColumnSpec> columns_;
   mutable std::vector<int> field_index_;
+  std::string mark_field_;
+  mutable int mark_index_ = -1;
   std::vector<uint32_t> rows_;  // record numbers, in order
   std::unordered_map<uint32_t, int> row_of_record_;
   mutable uint32_t seated_ = 0;  // the record the reader holds, 0 when unknown

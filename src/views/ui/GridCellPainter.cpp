@@ -14,6 +14,9 @@ namespace tavrel::views::ui {
 namespace {
 
 const QColor kCurrentRow(215, 227, 234);
+// A marked row of the list windows: red text on light green.
+const QColor kMarkedRow(215, 225, 185);
+const QColor kMarkedText(Qt::red);
 
 data::CellAlignment AlignmentOf(const QModelIndex& index) {
   int alignment = index.data(Qt::TextAlignmentRole).toInt();
@@ -28,8 +31,13 @@ void GridCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
   const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
   bool selected = option.state & QStyle::State_Selected;
   bool current_row = view && view->currentIndex().row() == index.row();
-  QColor back = selected ? option.palette.color(QPalette::Active, QPalette::Highlight)
-                         : current_row ? kCurrentRow : option.palette.color(QPalette::Base);
+  // The mark shows on the current row too, or a row marked by the keyboard
+  // would not change until the cursor left it.
+  bool marked = index.data(EstimateGridModel::kMarkedRole).toBool();
+  QColor back = selected     ? option.palette.color(QPalette::Active, QPalette::Highlight)
+                : marked      ? kMarkedRow
+                : current_row ? kCurrentRow
+                              : option.palette.color(QPalette::Base);
   painter->fillRect(option.rect, back);
   if (index.data(EstimateGridModel::kFieldRole).toString() == QLatin1String("SEQNO")) return;
 
@@ -47,7 +55,9 @@ void GridCellPainter::paint(QPainter* painter, const QStyleOptionViewItem& optio
   }
   painter->save();
   painter->setFont(option.font);
-  painter->setPen(selected ? QColor(Qt::white) : option.palette.color(QPalette::Text));
+  QColor pen = selected ? QColor(Qt::white) : option.palette.color(QPalette::Text);
+  if (marked) pen = selected ? QColor(255, 200, 200) : kMarkedText;
+  painter->setPen(pen);
   painter->setClipRect(option.rect);
   painter->drawText(QPoint(x, option.rect.top() + 4 + metrics.ascent()), text);
   painter->restore();

@@ -1,6 +1,7 @@
 // GridCellPainter: how the estimate grids draw and edit their cells — the
-// current row tinted, a selected cell white on the highlight, the text cut to
-// the cell by whole characters, prices edited as 1 to 11 digits.
+// current row tinted, a selected cell white on the highlight, the marked rows
+// of the list windows red on light green, the text cut to the cell by whole
+// characters, prices edited as 1 to 11 digits.
 #pragma once
 
 #include "views/ui/GridEditDelegate.h"

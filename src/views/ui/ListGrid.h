@@ -1,0 +1,27 @@
+// ListGrid: what the list windows' grids share — titles centred on two
+// lines, the estimate grids' cell painter, one cell current at a time, the
+// columns at their widths — and a grid that follows its model's handle as
+// the handle follows the grid.
+#pragma once
+
+#include <vector>
+
+#include "views/EstimateColumns.h"
+
+class QTableView;
+
+namespace tavrel::views::ui {
+
+class EstimateGridModel;
+class GridCellPainter;
+
+// Names and sets up `grid` (read-only until the caller allows editing) and
+// gives it `painter`, or a GridCellPainter of its own when that is null.
+void SetUpListGrid(QTableView* grid, const char* name, GridCellPainter* painter = nullptr);
+
+// Shows `model` in `grid` with the columns' widths; the grid's current row
+// moves the model's handle, and the handle's moves (a command, a reread)
+// move the grid's current row.
+void AttachListModel(QTableView* grid, EstimateGridModel* model, const std::vector<GridColumnSpec>& columns);
+
+}  // namespace tavrel::views::ui
