@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "archive/ArchiveResult.h"
+#include "archive/Crc32.h"
 #include "archive/WorkerThreads.h"
 
 namespace tavrel::archive {
@@ -230,7 +231,7 @@ class Creation {
       got += static_cast<size_t>(n);
     }
     const char* data = input.data() + dictionary;
-    piece.crc = static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data), piece.length));
+    piece.crc = Crc32(0, data, piece.length);
     if (member.file->store) {
       piece.bytes.assign(data, data + piece.length);
       return kDone;
@@ -256,7 +257,7 @@ class Creation {
     Member& member = members_[piece.member];
     if (piece.index == 0) {
       member.header_offset = static_cast<uint32_t>(offset_);
-      member.crc = static_cast<uint32_t>(crc32_z(0, nullptr, 0));
+      member.crc = 0;
       if (int code = Append(LocalHeader(member)); code != kDone) return code;
     }
     member.crc = static_cast<uint32_t>(crc32_combine(member.crc, piece.crc, static_cast<z_off_t>(piece.length)));

@@ -19,6 +19,7 @@
 #include <mutex>
 
 #include "archive/ArchiveResult.h"
+#include "archive/Crc32.h"
 #include "archive/WorkerThreads.h"
 
 namespace tavrel::archive {
@@ -251,8 +252,7 @@ class Extraction {
     member.writing = true;
     lock.unlock();
     if (!member.reader->library_checks()) {
-      member.crc = static_cast<uint32_t>(
-          crc32_z(member.crc, reinterpret_cast<const Bytef*>(chunk.data()), chunk.size()));
+      member.crc = Crc32(member.crc, chunk.data(), chunk.size());
     }
     int failed = WriteAll(member.fd, chunk.data(), chunk.size());
     lock.lock();
@@ -288,7 +288,7 @@ class Extraction {
   }
 
   int Start(Member& member) {
-    member.crc = static_cast<uint32_t>(crc32_z(0, nullptr, 0));
+    member.crc = 0;
     member.reader = std::make_unique<MemberReader>();
     int code = member.reader->Open(archive_path_, member.job->index);
     if (code != kDone) return code;

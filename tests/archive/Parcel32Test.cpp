@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "archive/ArchiveResult.h"
+#include "archive/Crc32.h"
 #include "archive/ExtractionLimits.h"
 #include "archive/MemberSelection.h"
 #include "support/TempDir.h"
@@ -390,6 +392,30 @@ TEST_F(Parcel32Test, AWrongChecksumFailsTheExtraction) {
     EXPECT_EQ(log_.messages.back(), "Error: ZIP파일의 구조가 틀립니다.") << member;
     EXPECT_TRUE(fs::is_empty(target)) << member;
   }
+}
+
+// Every length around the folding's steps (16 and 64 bytes), at every
+// alignment, continuing any checksum, gives zlib's value.
+TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignment) {
+  std::string data = Filler(70000, true, 3);
+  for (size_t length = 0; length < 700; ++length) {
+    for (size_t offset : {0, 1, 5, 15}) {
+      for (uint32_t seed : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+        auto expected = static_cast<uint32_t>(
+            crc32_z(seed, reinterpret_cast<const Bytef*>(data.data() + offset), length));
+        ASSERT_EQ(Crc32(seed, data.data() + offset, length), expected)
+            << "length " << length << ", offset " << offset << ", seed " << seed;
+      }
+    }
+  }
+  EXPECT_EQ(Crc32(0, data.data(), data.size()),
+            crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+  // In pieces, as members are checked chunk by chunk.
+  uint32_t pieces = 0;
+  for (size_t at = 0; at < data.size(); at += 4099) {
+    pieces = Crc32(pieces, data.data() + at, std::min<size_t>(4099, data.size() - at));
+  }
+  EXPECT_EQ(pieces, crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
 }
 
 TEST(MemberSelection, TakesNamesAndWildcardsByFileNameWithoutCase) {
