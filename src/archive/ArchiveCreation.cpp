@@ -148,6 +148,9 @@ class Creation {
     if (code != kDone) return code;
     RunOnWorkers([&](bool caller) { Work(caller ? &progress : nullptr); });
     if (code_ == kDone) code_ = Finish();
+    // The helper may have done the last tasks (or all of them): the caller
+    // reports where the save ended.
+    if (code_ == kDone) progress(1.0);
     return code_;
   }
 

@@ -201,6 +201,9 @@ class Extraction {
 
   int Run(const std::function<void(double)>& progress) {
     RunOnWorkers([&](bool caller) { Work(caller ? &progress : nullptr); });
+    // The helper may have done the last tasks (or all of them): the caller
+    // reports where the extraction ended.
+    if (code_ == kDone) progress(1.0);
     return code_;
   }
 
