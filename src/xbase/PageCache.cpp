@@ -50,6 +50,7 @@ Result<PageCache::Page*> PageCache::Load(uint64_t page_number) {
     std::string_view mapped = Mapped();
     if (start < size_ && start + kPageSize <= mapped.size()) {
       std::memcpy(page.bytes.get(), mapped.data() + start, kPageSize);
+      CountMappedRead(kPageSize);
       page.valid = kPageSize;
     } else if (start < size_) {
       size_t want = static_cast<size_t>(std::min<uint64_t>(kPageSize, size_ - start));
@@ -95,6 +96,7 @@ std::unique_ptr<char[]> PageCache::EvictOldest() {
 Status PageCache::Read(uint64_t offset, size_t length, char* dst) {
   if (pages_.empty() && offset + length <= Mapped().size()) {
     std::memcpy(dst, Mapped().data() + offset, length);
+    CountMappedRead(length);
     return Status::Ok();
   }
   while (length > 0) {
@@ -105,16 +107,19 @@ Status PageCache::Read(uint64_t offset, size_t length, char* dst) {
     // the file again.
     std::string_view mapped = Mapped();
     const char* source = LoadedBytes(page_number);
+    bool from_mapping = false;
     if (source) {
       source += in_page;
     } else if (offset + take <= mapped.size()) {
       source = mapped.data() + offset;
+      from_mapping = true;
     } else {
       auto page = Load(page_number);
       if (!page.ok()) return page.status();
       source = (*page)->bytes.get() + in_page;
     }
     std::memcpy(dst, source, take);
+    if (from_mapping) CountMappedRead(take);
     dst += take;
     offset += take;
     length -= take;

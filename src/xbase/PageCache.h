@@ -4,6 +4,7 @@
 // pages nobody changed are read straight from the mapping.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -20,6 +21,9 @@ class PageCache {
   // A read that misses copies a whole page, so small pages make random reads
   // cheap; 16 KiB still moves a scan or a bulk append in large pieces.
   static constexpr size_t kPageSize = 16 * 1024;
+  // How much a scan reads through the file's mapping before its pages are
+  // handed back (see CountMappedRead).
+  static constexpr uint64_t kReleaseEvery = 16u << 20;
 
   // `file` must outlive the cache. At most `max_bytes` of clean pages are kept.
   PageCache(File* file, uint64_t file_size, size_t max_bytes = 64u << 20);
@@ -55,6 +59,18 @@ class PageCache {
   // Maps the file's current size again when it changed enough to matter.
   void Remap(uint64_t file_size, bool always);
   std::string_view Mapped() const { return mapping_ ? mapping_->bytes() : std::string_view(); }
+  // Counts what reads through the mapping touched and hands its pages back
+  // to the operating system every kReleaseEvery bytes, so that a scan of a
+  // large table does not hold the whole file as the process's memory.
+  void CountMappedRead(size_t bytes) {
+    // At least a page: a scan that reads a byte a record touches them all.
+    mapped_reads_ += std::max<size_t>(bytes, 4096);
+    if (mapped_reads_ >= kReleaseEvery && mapping_) {
+      mapping_->Release();
+      mapped_reads_ = 0;
+    }
+  }
+
   Status FlushPage(uint64_t page_number, Page& page);
   // Forgets the page loaded longest ago and returns its buffer for reuse;
   // null when a flush it needed failed.
@@ -67,6 +83,7 @@ class PageCache {
   std::unordered_map<uint64_t, Page> pages_;
   std::vector<uint64_t> dirty_pages_;
   std::deque<uint64_t> load_order_;  // the cached pages, oldest first
+  uint64_t mapped_reads_ = 0;  // since the mapping's pages were last released
   uint64_t last_page_number_ = UINT64_MAX;
   Page* last_page_ = nullptr;
 };

@@ -32,6 +32,10 @@ class PosixMapping final : public MappedBytes {
     return std::string_view(static_cast<const char*>(address_), length_);
   }
 
+  // A read-only shared mapping holds no changes of its own, so its pages can
+  // go and come back from the file's pages in the operating system's cache.
+  void Release() override { (void)::madvise(address_, length_, MADV_DONTNEED); }
+
  private:
   void* address_;
   size_t length_;
