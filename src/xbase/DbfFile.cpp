@@ -254,12 +254,32 @@ Status DbfFile::Flush() {
   if (end_dirty_) TAVREL_RETURN_IF_ERROR(WriteEnd());
   // Records first, then the header that counts them.
   TAVREL_RETURN_IF_ERROR(cache_->Flush());
-  if (header_dirty_) {
-    Stamp();
-    TAVREL_RETURN_IF_ERROR(cache_->Write(1, SerializeDbfCountAndDate(header_)));
-    TAVREL_RETURN_IF_ERROR(cache_->Flush());
-    header_dirty_ = false;
+  if (header_dirty_) TAVREL_RETURN_IF_ERROR(WriteCountAndDate());
+  return Status::Ok();
+}
+
+Status DbfFile::WriteCountAndDate() {
+  // header_ holds what the file's header says; a post that leaves the count
+  // and the day as they were costs no second write (one for every record a
+  // recalculation changes).
+  const std::string written = SerializeDbfCountAndDate(header_);
+  const uint8_t year = header_.year, month = header_.month, day = header_.day;
+  const uint32_t count = header_.record_count;
+  Stamp();
+  std::string count_and_date = SerializeDbfCountAndDate(header_);
+  if (count_and_date != written) {
+    Status status = cache_->Write(1, count_and_date);
+    if (status.ok()) status = cache_->Flush();
+    if (!status.ok()) {
+      // As the file still says, so that the next flush writes them again.
+      header_.year = year;
+      header_.month = month;
+      header_.day = day;
+      header_.record_count = count;
+      return status;
+    }
   }
+  header_dirty_ = false;
   return Status::Ok();
 }
 

@@ -112,6 +112,8 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   uint64_t RecordOffset(uint32_t record_number) const;
   Status WriteEnd();
   void Stamp();
+  // Writes the header's count and date when Stamp changed them.
+  Status WriteCountAndDate();
 
   FileSystem& fs_;
   std::filesystem::path path_;
