@@ -21,10 +21,14 @@ class MappedBytes {
  public:
   virtual ~MappedBytes() = default;
   virtual std::string_view bytes() const = 0;
-  // Lets the operating system take back the pages read so far, which count
-  // as the process's memory while mapped; the next read of them finds them
-  // in its cache (or on disk) again. The bytes stay the same.
-  virtual void Release() {}
+  // Lets the operating system take back the mapped pages of `length` bytes
+  // at `offset` (clipped to the mapping), which count as the process's
+  // memory while mapped; the next read of them finds them in its cache (or
+  // on disk) again. The bytes stay the same.
+  virtual void Release(uint64_t offset, size_t length) {
+    (void)offset;
+    (void)length;
+  }
 };
 
 // An open file addressed by byte offsets. Not thread-safe; the engine runs on

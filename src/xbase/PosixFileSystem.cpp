@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -34,7 +35,14 @@ class PosixMapping final : public MappedBytes {
 
   // A read-only shared mapping holds no changes of its own, so its pages can
   // go and come back from the file's pages in the operating system's cache.
-  void Release() override { (void)::madvise(address_, length_, MADV_DONTNEED); }
+  void Release(uint64_t offset, size_t length) override {
+    if (offset >= length_) return;
+    // madvise takes whole pages; the mapping starts on one.
+    uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    uint64_t start = offset / page * page;
+    uint64_t end = std::min<uint64_t>(offset + length, length_);
+    (void)::madvise(static_cast<char*>(address_) + start, static_cast<size_t>(end - start), MADV_DONTNEED);
+  }
 
  private:
   void* address_;

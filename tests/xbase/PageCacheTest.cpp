@@ -190,8 +190,9 @@ TEST(PageCache, AFileCutShortAndGrownAgainReadsWhatWasWrittenLast) {
 }
 
 // A scan longer than the mapping keeps as the process's memory hands the
-// pages back as it goes; reads before and after, of single bytes and of
-// records, and changes made in between, read what the file holds.
+// pages back as it goes; reads before and after, in file order and by
+// seeks, of single bytes and of records, and changes made in between, read
+// what the file holds.
 TEST(PageCache, AScanPastWhatTheMappingKeepsReadsTheSameBytes) {
   testing::TempDir directory;
   const std::filesystem::path path = directory / "ITEMS.DBF";
@@ -212,6 +213,15 @@ TEST(PageCache, AScanPastWhatTheMappingKeepsReadsTheSameBytes) {
   for (uint64_t at = 0; at < model.size(); at += kRecord) {
     ASSERT_TRUE(cache.Read(at, 1, &flag).ok());
     ASSERT_EQ(flag, model[at]) << at;
+  }
+  // Seeks from window to window, as lookups through an index make them.
+  const uint64_t records = model.size() / kRecord;
+  for (uint64_t n = 0; n < 3000; ++n) {
+    uint64_t at = (n * 7919 % records) * kRecord;
+    ASSERT_TRUE(cache.Read(at, 1, &flag).ok());
+    ASSERT_EQ(flag, model[at]) << at;
+    ASSERT_TRUE(cache.Read(at, kRecord, record.data()).ok());
+    ASSERT_EQ(record, model.substr(at, kRecord)) << at;
   }
   ASSERT_TRUE(cache.Write(kPage * 3 + 5, "changed").ok());
   model.replace(kPage * 3 + 5, 7, "changed");
