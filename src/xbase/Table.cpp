@@ -473,6 +473,10 @@ Status Table::AppendBlank() {
   return Status::Ok();
 }
 
+void Table::DeferWrites() {
+  if (IsActive()) bulk_ = true;
+}
+
 Status Table::Commit() {
   TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
   bulk_ = false;

@@ -113,6 +113,11 @@ class Table {
   // Adds a blank record at the end and edits it. Records added this way reach
   // the file in bulk at Commit (or Close); other handles see them at once.
   Status AppendBlank();
+  // From now until Commit (or Close), posts and deletions through this handle
+  // reach the file in bulk, as AppendBlank's records do, instead of one
+  // write each; other handles see them at once. For commands that change
+  // many records and Commit at their end.
+  void DeferWrites();
   // Posts a pending edit and writes everything pending to the file.
   Status Commit();
   // Removes deleted records for good; needs an exclusive open.
@@ -323,7 +328,7 @@ class Table {
   std::vector<Table*> details_;  // the tables that follow this one
   bool eof_ = true;
   bool bof_ = true;
-  bool bulk_ = false;  // records added by AppendBlank await Commit
+  bool bulk_ = false;  // posts await Commit (AppendBlank, DeferWrites)
   TableState state_ = TableState::kInactive;
   int controls_disabled_ = 0;
 
