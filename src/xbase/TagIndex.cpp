@@ -5,6 +5,7 @@
 #include "xbase/TagIndex.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tavrel::xbase {
@@ -150,12 +151,14 @@ void TagIndex::SetRecord(uint32_t record_number, std::string_view record) {
   // Appending in order (the usual case for imports) needs no sort at all.
   if (pending_.empty() && (order_.empty() || Less(order_.back(), record_number))) {
     order_.push_back(record_number);
-  } else if (is_new || pending_.size() < 64) {
-    pending_.push_back(record_number);
   } else {
-    EnsureOrdered();
-    auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
-    order_.insert(std::lower_bound(order_.begin(), order_.end(), record_number, less), record_number);
+    // Records given their keys out of order (a bulk append in another order
+    // than this tag's) are merged in runs: a run as long as the square root
+    // of the order keeps both the merges and the search of the run in
+    // RemoveFromOrder well short of a pass over the order per record.
+    size_t run = std::max<size_t>(64, static_cast<size_t>(std::sqrt(static_cast<double>(order_.size()))));
+    if (!is_new && pending_.size() >= run) EnsureOrdered();
+    pending_.push_back(record_number);
   }
 }
 
