@@ -25,14 +25,6 @@ std::string RegistryKey(const FileSystem& fs, const std::string& identity) {
   return std::to_string(reinterpret_cast<uintptr_t>(&fs)) + "/" + identity;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
 std::filesystem::path WithExtension(const std::filesystem::path& path, const char* extension) {
   std::filesystem::path result = path;
   result.replace_extension(extension);
@@ -102,9 +94,9 @@ Status DbfFile::Load() {
   auto got = file_->ReadAt(0, bytes.size(), bytes.data());
   if (!got.ok()) return got.status();
   TAVREL_RETURN_IF_ERROR(ParseDbfFields(bytes, name, header_));
-  for (size_t i = 0; i < header_.fields.size(); ++i) {
-    field_index_.emplace(UpperAscii(header_.fields[i].name), static_cast<int>(i));
-  }
+  std::vector<std::string_view> names;
+  for (const FieldInfo& field : header_.fields) names.push_back(field.name);
+  field_index_ = FieldNameIndex(names);
   // The records the file really holds; a header that says otherwise was left
   // by a writer that stopped before updating it.
   uint64_t by_size = (*size - header_.header_length) / header_.record_length;
@@ -174,8 +166,7 @@ Status DbfFile::Create(FileSystem& fs, const std::filesystem::path& path,
 }
 
 int DbfFile::FindField(std::string_view name) const {
-  auto found = field_index_.find(UpperAscii(name));
-  return found == field_index_.end() ? -1 : found->second;
+  return field_index_.Find(name);
 }
 
 uint64_t DbfFile::RecordOffset(uint32_t record_number) const {

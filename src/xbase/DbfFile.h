@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "xbase/DbfHeader.h"
+#include "xbase/FieldNameIndex.h"
 #include "xbase/File.h"
 #include "xbase/IndexSet.h"
 #include "xbase/MemoFile.h"
@@ -125,7 +125,7 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   std::unique_ptr<PageCache> cache_;
   std::unique_ptr<MemoFile> memo_;
   std::unique_ptr<IndexSet> indexes_;
-  std::unordered_map<std::string, int> field_index_;  // upper-case name → position
+  FieldNameIndex field_index_;
   bool header_dirty_ = false;
   bool end_dirty_ = false;
   uint64_t generation_ = 0;
