@@ -1,7 +1,7 @@
 // IndexBenchmark: the compound index of an item table — building its four
-// tags, opening it (which checks every tag against the records), partial-key
-// seeks as a lookup by item code does, and a walk in category order as the
-// bid sheet shows it.
+// tags one after another and at once, opening it (the header pages alone) and opening it to walk one tag
+// (whose keys are read then), partial-key seeks as a lookup by item code
+// does, and a walk in category order as the bid sheet shows it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -33,6 +33,17 @@ Status CreateTags(xbase::Table& table) {
   return Status::Ok();
 }
 
+Status CreateTagsAtOnce(xbase::Table& table) {
+  std::vector<xbase::TagDefinition> definitions;
+  for (const auto& [name, expression] : kTags) {
+    xbase::TagDefinition definition;
+    definition.name = name;
+    definition.expression = expression;
+    definitions.push_back(definition);
+  }
+  return table.CreateTags(definitions);
+}
+
 // A copy of the shared item table under `name` in a directory of its own, so
 // that the index made beside it never reaches the tables the other benchmarks
 // open.
@@ -61,6 +72,8 @@ Result<std::filesystem::path> IndexedItemTable() {
   return made;
 }
 
+// The four tags one after another (state.range(0) == 0), as the command line
+// and the table preparation make them, or all at once (1).
 void BM_BuildFourTags(benchmark::State& state) {
   ScratchDir directory;
   auto path = CopyOfItemTable(directory, "BUILD.DBF");
@@ -77,7 +90,7 @@ void BM_BuildFourTags(benchmark::State& state) {
     Status status = table.Open(*path, xbase::ShareMode::kExclusive);
     state.ResumeTiming();
 
-    if (status.ok()) status = CreateTags(table);
+    if (status.ok()) status = state.range(0) == 0 ? CreateTags(table) : CreateTagsAtOnce(table);
 
     state.PauseTiming();
     table.Close();
@@ -90,7 +103,7 @@ void BM_BuildFourTags(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_BuildFourTags)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildFourTags)->ArgName("at_once")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OpenWithFourTags(benchmark::State& state) {
   auto path = IndexedItemTable();
@@ -118,6 +131,31 @@ void BM_OpenWithFourTags(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenWithFourTags)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenAndUseOneTag(benchmark::State& state) {
+  auto path = IndexedItemTable();
+  if (!path.ok()) {
+    state.SkipWithError(path.status().ToString().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    xbase::Table table;
+    Status status = table.SetOrder("CODE1");
+    if (status.ok()) status = table.Open(*path, xbase::ShareMode::kShared);
+    if (status.ok() && !table.IndexProblems().empty()) {
+      status = Status::Corruption(table.IndexProblems().front());
+    }
+    state.PauseTiming();
+    table.Close();
+    if (!status.ok()) {
+      state.SkipWithError(status.ToString().c_str());
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_OpenAndUseOneTag)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PartialSeeks(benchmark::State& state) {
   auto path = IndexedItemTable();

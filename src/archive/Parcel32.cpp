@@ -18,8 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveCreation.h"
 #include "archive/ArchiveResult.h"
 #include "archive/ExtractionLimits.h"
+#include "archive/MemberExtraction.h"
 #include "archive/MemberSelection.h"
 #include "archive/parcel32.h"
 
@@ -121,25 +123,6 @@ std::string DefaultCaption(const char* caption, const char* utf8_prefix, const s
   return ToCp949(utf8_prefix) + FileNamePart(archive);
 }
 
-int CodeOfZipError(int zip_error, int system_error) {
-  switch (zip_error) {
-    case ZIP_ER_NOENT: return kArchiveMissing;
-    case ZIP_ER_NOZIP:
-    case ZIP_ER_INCONS:
-    case ZIP_ER_CRC:
-    case ZIP_ER_COMPNOTSUPP:
-    case ZIP_ER_ZLIB: return kArchiveDamaged;
-    case ZIP_ER_MEMORY: return kOutOfMemory;
-    case ZIP_ER_TMPOPEN: return kTemporaryFile;
-    case ZIP_ER_READ: return kReadError;
-    case ZIP_ER_WRITE:
-    case ZIP_ER_CLOSE:
-    case ZIP_ER_RENAME: return system_error == ENOSPC ? kDiskFull : kWriteError;
-    case ZIP_ER_OPEN: return kCannotAccess;
-    default: return kOtherError;
-  }
-}
-
 int CodeOf(zip_t* archive) {
   zip_error_t* error = zip_get_error(archive);
   return CodeOfZipError(zip_error_code_zip(error), zip_error_code_system(error));
@@ -172,6 +155,14 @@ int Create(const std::string& archive_path, const std::vector<std::string>& file
     if (!names.insert(upper).second) return kNamesRepeated;
     if (!fs::is_regular_file(file)) return kCannotAccess;
   }
+  std::vector<MemberFile> members;
+  for (const std::string& file : files) members.push_back({file, FileNamePart(file), IsStoredExtension(file)});
+  // A new archive, the save's case, is written on both cores; members are
+  // added to an existing one by libzip.
+  std::error_code error_code;
+  if (!files.empty() && !fs::exists(archive_path, error_code) && !error_code && FitsNewArchive(members)) {
+    return CreateNewArchive(archive_path, members, [&](double fraction) { progress.Percent(fraction); });
+  }
   int error = 0;
   zip_t* archive = zip_open(archive_path.c_str(), ZIP_CREATE, &error);
   if (!archive) return error == ZIP_ER_NOZIP || error == ZIP_ER_INCONS ? kArchiveDamaged : kCannotAccess;
@@ -200,22 +191,6 @@ int Create(const std::string& archive_path, const std::vector<std::string>& file
   // place, so a failed save leaves the old archive whole.
   if (zip_close(archive) != 0) return Discard(archive);
   return kDone;
-}
-
-int CodeOfWriteError(int system_error) { return system_error == ENOSPC ? kDiskFull : kWriteError; }
-
-// Writes all of `data` to `fd`; the errno of a failure, else 0.
-int WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(fd, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return 0;
 }
 
 // A member that one extraction writes: its place in the archive, the file
@@ -276,44 +251,6 @@ int CheckChosen(zip_int64_t count, const std::vector<ChosenMember>& chosen, cons
   return CheckDeclaredMembers(static_cast<uint64_t>(count), declared, FreeBytesFor(target_dir));
 }
 
-// Writes one member into `partial`, and never more than it declared: a
-// member whose data runs past its declared size is damaged (or made to fill
-// the disk), and is stopped at that size. Straight to the file descriptor:
-// the buffer is large enough that a stream's own buffering would only add a
-// copy, and every write and the close are checked.
-int WriteMember(zip_t* archive, const ChosenMember& member, const fs::path& partial, std::vector<char>& buffer) {
-  zip_file_t* file = zip_fopen_index(archive, member.index, 0);
-  if (!file) return CodeOf(archive);
-  int code = kDone;
-  int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) code = CodeOfWriteError(errno);
-  uint64_t left = member.declared.size;
-  while (code == kDone) {
-    // One byte more than is left is enough to tell that the data runs over.
-    zip_uint64_t want = std::min<uint64_t>(buffer.size(), left + 1);
-    zip_int64_t n = zip_fread(file, buffer.data(), want);
-    if (n < 0) {
-      zip_error_t* error = zip_file_get_error(file);
-      code = CodeOfZipError(zip_error_code_zip(error), zip_error_code_system(error));
-      break;
-    }
-    if (n == 0) break;
-    if (static_cast<uint64_t>(n) > left) {
-      code = kArchiveDamaged;
-      break;
-    }
-    left -= static_cast<uint64_t>(n);
-    if (int failed = WriteAll(fd, buffer.data(), static_cast<size_t>(n)); failed != 0) {
-      code = CodeOfWriteError(failed);
-    }
-  }
-  if (fd >= 0 && ::close(fd) != 0 && code == kDone) code = CodeOfWriteError(errno);
-  // Every read error has been taken from zip_fread already; the close only
-  // frees the member's state.
-  zip_fclose(file);
-  return code;
-}
-
 fs::path PartialName(const fs::path& target_dir, const std::string& name) {
   return target_dir / (name + ".unzipping");
 }
@@ -337,22 +274,21 @@ int PutInPlace(std::vector<ChosenMember> chosen, const fs::path& target_dir) {  
 // Writes every chosen member beside its final name and puts them in place
 // only when all are complete, so that a failed extraction leaves no member
 // behind and the files it would have replaced as they were.
-int WriteMembers(zip_t* archive, const std::vector<ChosenMember>& chosen, const fs::path& target_dir,
-                 Progress& progress) {
-  std::vector<char> buffer(1 << 20);
-  int code = kDone;
-  size_t started = 0;  // members whose partial file may exist, the failed one included
-  for (; started < chosen.size() && code == kDone; ++started) {
-    code = WriteMember(archive, chosen[started], PartialName(target_dir, chosen[started].name), buffer);
-    progress.Percent(static_cast<double>(started + 1) / static_cast<double>(chosen.size()));
+int WriteMembers(const std::string& archive_path, const std::vector<ChosenMember>& chosen,
+                 const fs::path& target_dir, Progress& progress) {
+  std::vector<MemberJob> jobs;
+  for (const ChosenMember& member : chosen) {
+    jobs.push_back({member.index, PartialName(target_dir, member.name), member.declared.size});
   }
+  int code = ExtractMembers(archive_path, jobs, [&](double fraction) { progress.Percent(fraction); });
   if (code == kDone) code = PutInPlace(chosen, target_dir);
   if (code != kDone) {
-    // After a failed rename some of these are gone already. One that cannot
-    // be removed keeps its ".unzipping" name and is never taken for a
-    // member, so the result of remove() changes nothing here.
+    // After a failed rename some of these are gone already, and members not
+    // yet started were never made. One that cannot be removed keeps its
+    // ".unzipping" name and is never taken for a member, so the result of
+    // remove() changes nothing here.
     std::error_code ignored;
-    for (size_t k = 0; k < started; ++k) fs::remove(PartialName(target_dir, chosen[k].name), ignored);
+    for (const MemberJob& job : jobs) fs::remove(job.partial, ignored);
   }
   return code;
 }
@@ -377,7 +313,7 @@ int Extract(const std::string& archive_path, const std::string& names, const std
   if (code == kDone && chosen.empty()) code = kNothingMatched;
   if (code == kDone) code = CheckChosen(count, chosen, target_dir);
   if (code == kDone) code = MakeTargetDirectory(target_dir);
-  if (code == kDone) code = WriteMembers(archive, chosen, target_dir, progress);
+  if (code == kDone) code = WriteMembers(archive_path, chosen, target_dir, progress);
   zip_discard(archive);  // opened for reading: nothing to write back
   return code;
 }

@@ -40,8 +40,10 @@ PARCEL32_EXPORT void ParcelSetHost(ParcelMessageFunction message, ParcelProgress
 /* Adds the first `file_count` of `file_paths` to the archive (created when
  * missing), each under its file name without directories; a member of the
  * same name is replaced. Files with the extensions .ZIP .LZH .ARC .ARJ .ZOO
- * are stored, the others compressed at level 6. The default caption is
- * "압축 하기 - " + the archive's file name. */
+ * are stored, the others compressed at level 6. A new archive is written
+ * beside its name and renamed into place when complete, its members
+ * compressed in pieces on every core and written in order. The default
+ * caption is "압축 하기 - " + the archive's file name. */
 PARCEL32_EXPORT int32_t ZipCreateRtn(int32_t show_window, const char* caption, const char* archive_path,
                                      const char* const* file_paths, int32_t file_count);
 

@@ -15,6 +15,7 @@
 #include "sentence/SentenceLine.h"
 #include "sentence/TablePriceSource.h"
 #include "xbase/Blanks.h"
+#include "xbase/DeferredWrites.h"
 #include "xbase/File.h"
 
 namespace tavrel::calc {
@@ -153,6 +154,7 @@ bool Recalculation::RecalculateAll() {
   if (!EnsureOpen("EKOG10", "CODE") || !EnsureOpen("EMST10", "CODE")) return false;
   xbase::Table& categories = module_.Second("EKOG10");
   xbase::Table& items = module_.Second("EMST10");
+  xbase::DeferredWrites writes({&categories, &items});
   data::ProgressTarget& progress = module_.progress();
   StartProgress(progress, "전체내역 재계산 중입니다.", categories.PhysicalRecordCount());
   // The codes are read before anything is written: writing a category seeks
@@ -169,6 +171,7 @@ bool Recalculation::RecalculateAll() {
     if (!computed.ok() && !IsComputationFailure(computed)) return Stop(computed);
   }
   Status rolled = RollUpCategories(categories, &progress, &module_.overflows());
+  if (rolled.ok()) rolled = writes.Commit();
   if (!rolled.ok()) return Stop(rolled);
   progress.Hide();
   RefreshGrids();
@@ -239,6 +242,7 @@ bool Recalculation::CollectMaterialList(ListCollection when, data::ProgressTarge
         data::Cp949Text("집계"), data::Icon::kConfirmation, data::Buttons::kYesNo, data::Answer::kYes);
     if (answer != data::Answer::kYes) return true;
   }
+  xbase::DeferredWrites writes({&list});
   StartProgress(progress, "파일 삭제중 입니다.", list.PhysicalRecordCount());
   Status status = list.First();
   while (status.ok() && list.RecNo() != 0 && !list.Eof()) {
@@ -260,6 +264,7 @@ bool Recalculation::CollectMaterialList(ListCollection when, data::ProgressTarge
     progress.Step();
     return CollectItem(items, collected);
   });
+  if (status.ok()) status = writes.Commit();
   // The list's grid starts on its first row; an empty list has none.
   (void)list.First();
   SetChangeHandlers(true);
@@ -377,11 +382,15 @@ bool Recalculation::ApplyPricesAndRecalculate() {
   if (ordered.ok()) ordered = module_.Second("ECOD40").SetOrder("CODE");
   if (!ordered.ok()) return Stop(ordered);
   xbase::Table& list = module_.Main("ELST20");
+  xbase::DeferredWrites writes({&module_.Second("ECOD20"), &module_.Second("ECOD30"), &module_.Second("ECOD40"),
+                                &module_.Second("ECOD90"), &module_.Second("EMST10"), &list});
   list.DisableControls();
   bool ok = ApplyListToSources();
   if (!TakesAnalysesAsItems()) ok = ok && RecalculateAnalyses() && ApplyAnalysisPricesToItems();
   ok = ok && ApplyListToItems();
   list.EnableControls();
+  Status written = writes.Commit();
+  if (ok && !written.ok()) return Stop(written);
   // RecalculateAll reports what the steps before it could not store.
   return ok && RecalculateAll();
 }

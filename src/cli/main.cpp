@@ -24,6 +24,8 @@ int Usage(std::FILE* err) {
                "              order; with --seek, the records whose key begins with KEY\n"
                "  dbf FILE --index NAME=EXPR [NAME=EXPR ...]\n"
                "              creates or replaces index tags of the table\n"
+               "  dbf FILE --check\n"
+               "              compares every index tag with the records; {\"problems\": [...]}\n"
                "  info PROJECT\n"
                "              the project's code, name, work kind, form and table sizes as JSON\n"
                "  dump PROJECT TABLE [--order TAG] [--calc]\n"

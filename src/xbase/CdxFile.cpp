@@ -192,19 +192,21 @@ class TreeWriter {
  public:
   explicit TreeWriter(std::string& file) : file_(file) {}
 
-  // Writes the tree of `count` keys (each `key_length` bytes in `keys`, in
-  // order, with `records`); returns the root's offset.
-  uint32_t Write(const std::string& keys, const std::vector<uint32_t>& records, size_t key_length,
-                 char pad) {
+  // Writes the tree of `count` keys (`key(i)`, each `key_length` bytes, in
+  // order, with `record(i)`); returns the root's offset.
+  template <typename KeyAt, typename RecordAt>
+  uint32_t Write(size_t count, const KeyAt& key, const RecordAt& record, size_t key_length, char pad) {
     key_length_ = key_length;
     pad_ = pad;
+    pad_word_ = 0x0101010101010101ull * static_cast<unsigned char>(pad);
     int key_bits = BitsFor(key_length);
-    uint32_t largest = records.empty() ? 1 : *std::max_element(records.begin(), records.end());
+    uint32_t largest = 1;
+    for (size_t i = 0; i < count; ++i) largest = std::max(largest, record(i));
     int needed = BitsFor(largest) + 2 * key_bits;
     entry_bytes_ = std::max<size_t>(3, static_cast<size_t>((needed + 7) / 8));
     key_bits_ = key_bits;
     record_bits_ = static_cast<int>(entry_bytes_ * 8) - 2 * key_bits;
-    std::vector<Summary> level = WriteLeaves(keys, records);
+    std::vector<Summary> level = WriteLeaves(count, key, record);
     while (level.size() > 1) level = WriteInterior(level);
     uint32_t root = level[0].offset;
     uint16_t attributes = static_cast<uint16_t>(Le(file_, root, 2) | kAttrRoot);
@@ -234,35 +236,58 @@ class TreeWriter {
     }
   }
 
+  // Pad bytes at the end of `key`, eight at a time where they can be.
   size_t Trailing(std::string_view key) const {
     size_t trail = 0;
+    while (trail + 8 <= key.size()) {
+      uint64_t word;
+      std::memcpy(&word, key.data() + key.size() - trail - 8, 8);
+      if (word != pad_word_) break;
+      trail += 8;
+    }
     while (trail < key.size() && key[key.size() - 1 - trail] == pad_) ++trail;
     return trail;
   }
 
-  std::vector<Summary> WriteLeaves(const std::string& keys, const std::vector<uint32_t>& records) {
+  // Bytes `a` and `b` share at their start, eight at a time where they can.
+  static size_t Shared(std::string_view a, std::string_view b) {
+    size_t same = 0;
+    while (same + 8 <= a.size()) {
+      uint64_t x;
+      uint64_t y;
+      std::memcpy(&x, a.data() + same, 8);
+      std::memcpy(&y, b.data() + same, 8);
+      if (x != y) break;
+      same += 8;
+    }
+    while (same < a.size() && a[same] == b[same]) ++same;
+    return same;
+  }
+
+  template <typename KeyAt, typename RecordAt>
+  std::vector<Summary> WriteLeaves(size_t total, const KeyAt& key_at, const RecordAt& record_at) {
     std::vector<Summary> level;
     size_t i = 0;
+    uint32_t last_record = 0;
     do {
       uint32_t node = NewNode();
       size_t count = 0;
       size_t key_end = kNodeSize;
       std::string_view previous;
-      while (i < records.size()) {
-        std::string_view key(keys.data() + i * key_length_, key_length_);
-        size_t dup = 0;
-        if (count > 0) {
-          while (dup < key_length_ && key[dup] == previous[dup]) ++dup;
-        }
+      while (i < total) {
+        std::string_view key = key_at(i);
+        uint32_t record = record_at(i);
+        size_t dup = count > 0 ? Shared(key, previous) : 0;
         size_t trail = std::min(Trailing(key), key_length_ - dup);
         size_t stored = key_length_ - dup - trail;
         if (kLeafHeader + (count + 1) * entry_bytes_ + stored > key_end) break;
         key_end -= stored;
         std::memcpy(&file_[node + key_end], key.data() + dup, stored);
-        uint64_t entry = records[i] | (static_cast<uint64_t>(dup) << record_bits_) |
+        uint64_t entry = record | (static_cast<uint64_t>(dup) << record_bits_) |
                          (static_cast<uint64_t>(trail) << (record_bits_ + key_bits_));
         PutLe(file_, node + kLeafHeader + count * entry_bytes_, entry, static_cast<int>(entry_bytes_));
         previous = key;
+        last_record = record;
         ++count;
         ++i;
       }
@@ -277,8 +302,8 @@ class TreeWriter {
       file_[node + 22] = static_cast<char>(key_bits_);
       file_[node + 23] = static_cast<char>(entry_bytes_);
       std::string last = count ? std::string(previous) : std::string(key_length_, pad_);
-      level.push_back({node, last, count ? records[i - 1] : 0});
-    } while (i < records.size());
+      level.push_back({node, last, count ? last_record : 0});
+    } while (i < total);
     Link(level);
     return level;
   }
@@ -307,6 +332,7 @@ class TreeWriter {
   std::string& file_;
   size_t key_length_ = 0;
   char pad_ = ' ';
+  uint64_t pad_word_ = 0;
   size_t entry_bytes_ = 3;
   int record_bits_ = 16;
   int key_bits_ = 4;
@@ -347,15 +373,12 @@ std::string WriteCdx(const std::vector<const TagIndex*>& tags) {
   for (const TagIndex* tag : tags) {
     uint32_t header = static_cast<uint32_t>(file.size());
     file.append(kHeaderSize, '\0');
-    size_t count = tag->size();
-    std::string keys;
-    keys.reserve(count * tag->key_length());
-    std::vector<uint32_t> records(count);
-    for (size_t p = 0; p < count; ++p) {
-      records[p] = tag->RecordAt(p);
-      keys.append(tag->KeyAt(p));
-    }
-    uint32_t root = tree.Write(keys, records, tag->key_length(), tag->expression().pad());
+    // The order is read straight, without the checks of RecordAt and KeyAt
+    // for every key.
+    const std::vector<uint32_t>& order = tag->Order();
+    uint32_t root = tree.Write(
+        order.size(), [&](size_t p) { return tag->KeyOf(order[p]); }, [&](size_t p) { return order[p]; },
+        tag->key_length(), tag->expression().pad());
     const TagDefinition& d = tag->definition();
     uint8_t options = 0x60 | (d.unique ? 0x01 : 0) | (d.for_condition.empty() ? 0 : 0x08);
     WriteHeader(file, header, root, tag->key_length(), options, d.descending, d.expression,
@@ -371,7 +394,9 @@ std::string WriteCdx(const std::vector<const TagIndex*>& tags) {
     names += name;
     offsets.push_back(offset);
   }
-  uint32_t root = tree.Write(names, offsets, kDirectoryKeyLength, ' ');
+  uint32_t root = tree.Write(
+      offsets.size(), [&](size_t p) { return std::string_view(names).substr(p * kDirectoryKeyLength, kDirectoryKeyLength); },
+      [&](size_t p) { return offsets[p]; }, kDirectoryKeyLength, ' ');
   WriteHeader(file, 0, root, kDirectoryKeyLength, 0xE0, false, "", "");
   return file;
 }

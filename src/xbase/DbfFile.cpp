@@ -25,14 +25,6 @@ std::string RegistryKey(const FileSystem& fs, const std::string& identity) {
   return std::to_string(reinterpret_cast<uintptr_t>(&fs)) + "/" + identity;
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
 std::filesystem::path WithExtension(const std::filesystem::path& path, const char* extension) {
   std::filesystem::path result = path;
   result.replace_extension(extension);
@@ -102,9 +94,9 @@ Status DbfFile::Load() {
   auto got = file_->ReadAt(0, bytes.size(), bytes.data());
   if (!got.ok()) return got.status();
   TAVREL_RETURN_IF_ERROR(ParseDbfFields(bytes, name, header_));
-  for (size_t i = 0; i < header_.fields.size(); ++i) {
-    field_index_.emplace(UpperAscii(header_.fields[i].name), static_cast<int>(i));
-  }
+  std::vector<std::string_view> names;
+  for (const FieldInfo& field : header_.fields) names.push_back(field.name);
+  field_index_ = FieldNameIndex(names);
   // The records the file really holds; a header that says otherwise was left
   // by a writer that stopped before updating it.
   uint64_t by_size = (*size - header_.header_length) / header_.record_length;
@@ -113,7 +105,18 @@ Status DbfFile::Load() {
   cache_ = std::make_unique<PageCache>(file_.get(), *size);
   TAVREL_RETURN_IF_ERROR(OpenMemo());
   indexes_ = std::make_unique<IndexSet>(fs_, path_, header_.fields);
-  return indexes_->Load(record_count_, Reader());
+  return indexes_->Load(CurrentStamp(), Reader(), [this] { return record_count_; });
+}
+
+TableStamp DbfFile::CurrentStamp() {
+  TableStamp stamp;
+  auto size = file_->Size();
+  auto modified = file_->ModifiedTime();
+  if (!size.ok() || !modified.ok()) return stamp;
+  stamp.known = true;
+  stamp.size = *size;
+  stamp.modified = *modified;
+  return stamp;
 }
 
 IndexSet::RecordReader DbfFile::Reader() {
@@ -163,8 +166,7 @@ Status DbfFile::Create(FileSystem& fs, const std::filesystem::path& path,
 }
 
 int DbfFile::FindField(std::string_view name) const {
-  auto found = field_index_.find(UpperAscii(name));
-  return found == field_index_.end() ? -1 : found->second;
+  return field_index_.Find(name);
 }
 
 uint64_t DbfFile::RecordOffset(uint32_t record_number) const {
@@ -197,6 +199,7 @@ Status DbfFile::WriteRecord(uint32_t record_number, std::string_view bytes, bool
   if (record_number == 0 || record_number > record_count_ || bytes.size() != record_length()) {
     return Status::InvalidArgument(name() + ": no record " + std::to_string(record_number));
   }
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   TAVREL_RETURN_IF_ERROR(cache_->Write(RecordOffset(record_number), bytes));
   indexes_->SetRecord(record_number, bytes);
   header_dirty_ = true;
@@ -208,6 +211,7 @@ Result<uint32_t> DbfFile::AppendRecord(std::string_view bytes, bool durable) {
   if (bytes.size() != record_length()) return Status::InvalidArgument("record has a wrong length");
   if (record_count_ == UINT32_MAX) return Status::IoError(name() + ": the table is full");
   uint32_t record_number = record_count_ + 1;
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   TAVREL_RETURN_IF_ERROR(cache_->Write(RecordOffset(record_number), bytes));
   record_count_ = record_number;
   indexes_->SetRecord(record_number, bytes);
@@ -241,19 +245,39 @@ Status DbfFile::Flush() {
   if (end_dirty_) TAVREL_RETURN_IF_ERROR(WriteEnd());
   // Records first, then the header that counts them.
   TAVREL_RETURN_IF_ERROR(cache_->Flush());
-  if (header_dirty_) {
-    Stamp();
-    TAVREL_RETURN_IF_ERROR(cache_->Write(1, SerializeDbfCountAndDate(header_)));
-    TAVREL_RETURN_IF_ERROR(cache_->Flush());
-    header_dirty_ = false;
+  if (header_dirty_) TAVREL_RETURN_IF_ERROR(WriteCountAndDate());
+  return Status::Ok();
+}
+
+Status DbfFile::WriteCountAndDate() {
+  // header_ holds what the file's header says; a post that leaves the count
+  // and the day as they were costs no second write (one for every record a
+  // recalculation changes).
+  const std::string written = SerializeDbfCountAndDate(header_);
+  const uint8_t year = header_.year, month = header_.month, day = header_.day;
+  const uint32_t count = header_.record_count;
+  Stamp();
+  std::string count_and_date = SerializeDbfCountAndDate(header_);
+  if (count_and_date != written) {
+    Status status = cache_->Write(1, count_and_date);
+    if (status.ok()) status = cache_->Flush();
+    if (!status.ok()) {
+      // As the file still says, so that the next flush writes them again.
+      header_.year = year;
+      header_.month = month;
+      header_.day = day;
+      header_.record_count = count;
+      return status;
+    }
   }
+  header_dirty_ = false;
   return Status::Ok();
 }
 
 Status DbfFile::Commit() {
   TAVREL_RETURN_IF_ERROR(Flush());
   if (!cache_ || !indexes_ || !file_->IsWritable()) return Status::Ok();
-  return indexes_->Flush();
+  return indexes_->Flush(CurrentStamp());
 }
 
 Status DbfFile::MarkStructuralIndex() {
@@ -261,6 +285,7 @@ Status DbfFile::MarkStructuralIndex() {
   char flags = 0;
   TAVREL_RETURN_IF_ERROR(cache_->Read(28, 1, &flags));
   if (flags & 0x01) return Status::Ok();
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   flags = static_cast<char>(flags | 0x01);
   TAVREL_RETURN_IF_ERROR(cache_->Write(28, std::string_view(&flags, 1)));
   return cache_->Flush();
@@ -274,8 +299,10 @@ Status DbfFile::CreateTags(const std::vector<TagDefinition>& definitions) {
   TAVREL_RETURN_IF_ERROR(Flush());
   TAVREL_RETURN_IF_ERROR(indexes_->CreateTags(definitions, record_count_, Reader()));
   ++generation_;
-  TAVREL_RETURN_IF_ERROR(indexes_->Flush());
-  return MarkStructuralIndex();
+  TAVREL_RETURN_IF_ERROR(indexes_->Flush(CurrentStamp()));
+  TAVREL_RETURN_IF_ERROR(MarkStructuralIndex());
+  // The mark changed the table after the index was stamped.
+  return indexes_->Flush(CurrentStamp());
 }
 
 Status DbfFile::Reindex() {
@@ -283,7 +310,7 @@ Status DbfFile::Reindex() {
   TAVREL_RETURN_IF_ERROR(Flush());
   TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
   ++generation_;
-  return indexes_->Flush();
+  return indexes_->Flush(CurrentStamp());
 }
 
 Status DbfFile::Reload() {
@@ -337,8 +364,9 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
     }
     ++generation_;
     TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
-    return indexes_->Flush();
+    return indexes_->Flush(CurrentStamp());
   }
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   std::filesystem::path temporary = path_;
   temporary += ".pack";
   auto out = fs_.Open(temporary, OpenOptions::ForNewFile());
@@ -390,11 +418,12 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   header_dirty_ = end_dirty_ = false;
   ++generation_;
   TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
-  return indexes_->Flush();
+  return indexes_->Flush(CurrentStamp());
 }
 
 Status DbfFile::Zap() {
   TAVREL_RETURN_IF_ERROR(CheckWritable());
+  TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   if (!exclusive()) TAVREL_RETURN_IF_ERROR(file_->Lock(LockKind::kExclusive));
   Status status = cache_->Truncate(header_.header_length);
   record_count_ = 0;

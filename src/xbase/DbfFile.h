@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "xbase/DbfHeader.h"
+#include "xbase/FieldNameIndex.h"
 #include "xbase/File.h"
 #include "xbase/IndexSet.h"
 #include "xbase/MemoFile.h"
@@ -89,6 +89,9 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   Status CreateTags(const std::vector<TagDefinition>& definitions);
   // Builds every tag again from the records and writes the compound index.
   Status Reindex();
+  // Compares every tag with the records (what an open does with an index
+  // that is not known to be current); the differences, one line each.
+  Result<std::vector<std::string>> CheckIndex() { return indexes_->Check(); }
 
   // Counts changes to the set of records (appends, pack, zap), so a handle can
   // tell that its position may be stale.
@@ -99,6 +102,8 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   Status Load();
   Status OpenMemo();
   IndexSet::RecordReader Reader();
+  // The table file as it is on disk now, for the index's stamp.
+  TableStamp CurrentStamp();
   Status MarkStructuralIndex();
   // Whether the file holds no deleted record and ends with the end mark right
   // after the last record: what Pack would write.
@@ -107,6 +112,8 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   uint64_t RecordOffset(uint32_t record_number) const;
   Status WriteEnd();
   void Stamp();
+  // Writes the header's count and date when Stamp changed them.
+  Status WriteCountAndDate();
 
   FileSystem& fs_;
   std::filesystem::path path_;
@@ -118,7 +125,7 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   std::unique_ptr<PageCache> cache_;
   std::unique_ptr<MemoFile> memo_;
   std::unique_ptr<IndexSet> indexes_;
-  std::unordered_map<std::string, int> field_index_;  // upper-case name → position
+  FieldNameIndex field_index_;
   bool header_dirty_ = false;
   bool end_dirty_ = false;
   uint64_t generation_ = 0;

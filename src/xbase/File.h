@@ -21,6 +21,14 @@ class MappedBytes {
  public:
   virtual ~MappedBytes() = default;
   virtual std::string_view bytes() const = 0;
+  // Lets the operating system take back the mapped pages of `length` bytes
+  // at `offset` (clipped to the mapping), which count as the process's
+  // memory while mapped; the next read of them finds them in its cache (or
+  // on disk) again. The bytes stay the same.
+  virtual void Release(uint64_t offset, size_t length) {
+    (void)offset;
+    (void)length;
+  }
 };
 
 // An open file addressed by byte offsets. Not thread-safe; the engine runs on
@@ -35,6 +43,9 @@ class File {
   // Writes all of `data` at `offset`, extending the file when needed.
   virtual Status WriteAt(uint64_t offset, std::string_view data) = 0;
   virtual Result<uint64_t> Size() = 0;
+  // When the file's data last changed, in nanoseconds since the epoch, as
+  // the file system keeps it; NotSupported where it keeps no such time.
+  virtual Result<int64_t> ModifiedTime() { return Status::NotSupported("no modification time"); }
   // The first `length` bytes (no more than the file holds) mapped for
   // reading, or null where mapping is not supported or fails: callers then
   // read with ReadAt. The file must not shrink below `length` while mapped.

@@ -3,10 +3,13 @@
 // full cache's worth of hits for random reads over a file larger than the
 // cache, and the forgotten page's memory takes the new page, so a long scan
 // reads into memory the process already has instead of faulting fresh pages in.
-// A page that is neither changed nor loaded is read from the file's mapping,
-// which spares a scan the copy out of the operating system's cache; the mapping
-// covers the file as it was when last mapped, and what lies past it (records
-// appended since) goes through the pages. Locks keep other programs from
+// A scan reads what no page holds from the file's mapping, which spares it the
+// copy out of the operating system's cache; the mapping covers the file as it
+// was when last mapped, and what lies past it (records appended since) goes
+// through the pages. A fault maps as much as the operating system's page holds
+// (up to 2 MiB of a file written in large pieces), so the process keeps only
+// the few windows of the mapping read last, and a seek into another window
+// loads one page (read from the file) instead. Locks keep other programs from
 // shrinking a file under the mapping; our own truncation maps it again.
 #include "xbase/PageCache.h"
 
@@ -29,6 +32,7 @@ void PageCache::Remap(uint64_t file_size, bool always) {
   bool grew_enough = file_size >= mapped + std::max<uint64_t>(mapped / 4, kMinimumGrowth);
   if (!always && file_size >= mapped && !grew_enough) return;
   mapping_.reset();
+  mapped_window_count_ = 0;
   if (file_size > 0) mapping_ = file_->MapForReading(file_size);
 }
 
@@ -47,11 +51,7 @@ Result<PageCache::Page*> PageCache::Load(uint64_t page_number) {
     if (pages_.size() >= max_pages_) page.bytes = EvictOldest();
     if (!page.bytes) page.bytes.reset(new char[kPageSize]);
     uint64_t start = page_number * kPageSize;
-    std::string_view mapped = Mapped();
-    if (start < size_ && start + kPageSize <= mapped.size()) {
-      std::memcpy(page.bytes.get(), mapped.data() + start, kPageSize);
-      page.valid = kPageSize;
-    } else if (start < size_) {
+    if (start < size_) {
       size_t want = static_cast<size_t>(std::min<uint64_t>(kPageSize, size_ - start));
       auto read = file_->ReadAt(start, want, page.bytes.get());
       if (!read.ok()) return read.status();
@@ -92,9 +92,40 @@ std::unique_ptr<char[]> PageCache::EvictOldest() {
   return nullptr;
 }
 
+void PageCache::NoteMappedRead(uint64_t offset, size_t bytes) {
+  uint64_t last = (offset + std::max<size_t>(bytes, 1) - 1) / kFaultWindow;
+  for (uint64_t window = offset / kFaultWindow; window <= last; ++window) NoteMappedWindow(window);
+}
+
+void PageCache::NoteMappedWindow(uint64_t window) {
+  auto held = mapped_windows_.begin();
+  auto held_end = held + static_cast<long>(mapped_window_count_);
+  if (held != held_end && *held == window) return;  // most reads stay in the window read last
+  auto found = std::find(held, held_end, window);
+  if (found == held_end) {
+    if (mapped_window_count_ < kMappedWindows) {
+      ++mapped_window_count_;
+      ++held_end;
+    } else if (mapping_) {
+      mapping_->Release(mapped_windows_.back() * kFaultWindow, kFaultWindow);
+    }
+    found = held_end - 1;
+  }
+  std::move_backward(held, found, found + 1);
+  *held = window;
+}
+
+bool PageCache::TakesFromMapping(uint64_t offset) const {
+  uint64_t window = offset / kFaultWindow;
+  auto held = mapped_windows_.begin();
+  auto held_end = held + static_cast<long>(mapped_window_count_);
+  return held == held_end || *held == window || *held + 1 == window || std::find(held, held_end, window) != held_end;
+}
+
 Status PageCache::Read(uint64_t offset, size_t length, char* dst) {
-  if (pages_.empty() && offset + length <= Mapped().size()) {
+  if (pages_.empty() && offset + length <= Mapped().size() && TakesFromMapping(offset)) {
     std::memcpy(dst, Mapped().data() + offset, length);
+    NoteMappedRead(offset, length);
     return Status::Ok();
   }
   while (length > 0) {
@@ -105,16 +136,19 @@ Status PageCache::Read(uint64_t offset, size_t length, char* dst) {
     // the file again.
     std::string_view mapped = Mapped();
     const char* source = LoadedBytes(page_number);
+    bool from_mapping = false;
     if (source) {
       source += in_page;
-    } else if (offset + take <= mapped.size()) {
+    } else if (offset + take <= mapped.size() && TakesFromMapping(offset)) {
       source = mapped.data() + offset;
+      from_mapping = true;
     } else {
       auto page = Load(page_number);
       if (!page.ok()) return page.status();
       source = (*page)->bytes.get() + in_page;
     }
     std::memcpy(dst, source, take);
+    if (from_mapping) NoteMappedRead(offset, take);
     dst += take;
     offset += take;
     length -= take;

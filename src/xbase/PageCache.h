@@ -1,9 +1,11 @@
 // PageCache: fixed-size pages of one file held in memory, shared by every
 // handle on that file in this process, so a change posted through one handle is
-// what the next fetch through another reads. Where the file can be mapped,
-// pages nobody changed are read straight from the mapping.
+// what the next fetch through another reads. Where the file can be mapped, a
+// scan reads pages nobody changed straight from the mapping.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -20,9 +22,17 @@ class PageCache {
   // A read that misses copies a whole page, so small pages make random reads
   // cheap; 16 KiB still moves a scan or a bulk append in large pieces.
   static constexpr size_t kPageSize = 16 * 1024;
+  // What the operating system maps at most on one fault of a file mapping:
+  // the whole of its page around the byte read, up to 2 MiB for a file
+  // written in large pieces.
+  static constexpr uint64_t kFaultWindow = 2u << 20;
+  // How many such windows of the mapping stay with the process; the one
+  // read longest ago is handed back for the next (see NoteMappedRead).
+  static constexpr size_t kMappedWindows = 8;
+  static constexpr uint64_t kReleaseEvery = kFaultWindow * kMappedWindows;
 
   // `file` must outlive the cache. At most `max_bytes` of clean pages are kept.
-  PageCache(File* file, uint64_t file_size, size_t max_bytes = 64u << 20);
+  PageCache(File* file, uint64_t file_size, size_t max_bytes = 8u << 20);
 
   // Copies `length` bytes at `offset` into `dst`. The range must lie inside
   // the file's logical size (callers check against the record count).
@@ -55,6 +65,19 @@ class PageCache {
   // Maps the file's current size again when it changed enough to matter.
   void Remap(uint64_t file_size, bool always);
   std::string_view Mapped() const { return mapping_ ? mapping_->bytes() : std::string_view(); }
+  // Keeps the windows of the mapping that reads touched to the
+  // kMappedWindows read last, handing older ones back to the operating
+  // system, so that work on a large table does not hold the whole file as
+  // the process's memory. The pages come back from the operating system's
+  // cache when read again.
+  void NoteMappedRead(uint64_t offset, size_t bytes);
+  void NoteMappedWindow(uint64_t window);
+  // Whether a read at `offset` that no loaded page holds goes to the mapping:
+  // in a window the process holds, or the next one as a scan moves on. A
+  // seek elsewhere reads one page instead of faulting a window in, which
+  // would cost more than the page and hand another window back.
+  bool TakesFromMapping(uint64_t offset) const;
+
   Status FlushPage(uint64_t page_number, Page& page);
   // Forgets the page loaded longest ago and returns its buffer for reuse;
   // null when a flush it needed failed.
@@ -67,6 +90,9 @@ class PageCache {
   std::unordered_map<uint64_t, Page> pages_;
   std::vector<uint64_t> dirty_pages_;
   std::deque<uint64_t> load_order_;  // the cached pages, oldest first
+  // The windows of the mapping the process holds, read last first.
+  std::array<uint64_t, kMappedWindows> mapped_windows_;
+  size_t mapped_window_count_ = 0;
   uint64_t last_page_number_ = UINT64_MAX;
   Page* last_page_ = nullptr;
 };

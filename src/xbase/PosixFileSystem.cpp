@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +31,17 @@ class PosixMapping final : public MappedBytes {
 
   std::string_view bytes() const override {
     return std::string_view(static_cast<const char*>(address_), length_);
+  }
+
+  // A read-only shared mapping holds no changes of its own, so its pages can
+  // go and come back from the file's pages in the operating system's cache.
+  void Release(uint64_t offset, size_t length) override {
+    if (offset >= length_) return;
+    // madvise takes whole pages; the mapping starts on one.
+    uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    uint64_t start = offset / page * page;
+    uint64_t end = std::min<uint64_t>(offset + length, length_);
+    (void)::madvise(static_cast<char*>(address_) + start, static_cast<size_t>(end - start), MADV_DONTNEED);
   }
 
  private:
@@ -77,6 +89,12 @@ class PosixFile final : public File {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return Status::IoError(ErrorText(path_, "stat failed", errno));
     return static_cast<uint64_t>(st.st_size);
+  }
+
+  Result<int64_t> ModifiedTime() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return Status::IoError(ErrorText(path_, "stat failed", errno));
+    return static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
   }
 
   std::unique_ptr<MappedBytes> MapForReading(uint64_t length) override {

@@ -110,6 +110,8 @@ Status Table::Open(const std::filesystem::path& path, ShareMode mode, DamagedInd
   blank_record_.assign(file_->record_length(), ' ');
   state_ = TableState::kBrowse;
   Status status = ApplyOrder(order_name_);
+  // The keys of the order's tag are read now, and damage in them found.
+  if (status.ok() && damaged == DamagedIndex::kRefuse) status = file_->indexes().damage();
   if (status.ok()) status = First();
   if (!status.ok()) {
     Close();
@@ -469,6 +471,10 @@ Status Table::AppendBlank() {
   bof_ = eof_ = false;
   SetState(TableState::kEdit);
   return Status::Ok();
+}
+
+void Table::DeferWrites() {
+  if (IsActive()) bulk_ = true;
 }
 
 Status Table::Commit() {
@@ -860,6 +866,11 @@ std::string Table::TagExpression(std::string_view name) const {
 
 std::vector<std::string> Table::IndexProblems() const {
   return file_ ? file_->indexes().problems() : std::vector<std::string>();
+}
+
+Result<std::vector<std::string>> Table::CheckIndex() {
+  TAVREL_RETURN_IF_ERROR(CheckActive());
+  return file_->CheckIndex();
 }
 
 Status Table::CreateTag(const TagDefinition& definition) { return CreateTags({definition}); }

@@ -55,8 +55,12 @@ class Table {
   // exclusive one. A compound index that does not describe the records is
   // mended in memory and listed in IndexProblems(), or with
   // DamagedIndex::kRefuse fails the open with its Corruption status; either
-  // way the index file is left as it is. (A table already open in this
-  // process is shared as it is, its tags already built from the records.)
+  // way the index file is left as it is. An index written by this engine
+  // after the table's last change is not checked against the records: each
+  // tag's keys are read, and checked as they are read, when the tag is first
+  // used (the open's own order is used at once), and damage found later is
+  // mended and listed the same way. (A table already open in this process
+  // is shared as it is.)
   Status Open(const std::filesystem::path& path, ShareMode mode = ShareMode::kShared,
               DamagedIndex damaged = DamagedIndex::kRepairInMemory);
   // Posts a pending edit, writes what is pending and releases the file. No
@@ -109,6 +113,11 @@ class Table {
   // Adds a blank record at the end and edits it. Records added this way reach
   // the file in bulk at Commit (or Close); other handles see them at once.
   Status AppendBlank();
+  // From now until Commit (or Close), posts and deletions through this handle
+  // reach the file in bulk, as AppendBlank's records do, instead of one
+  // write each; other handles see them at once. For commands that change
+  // many records and Commit at their end.
+  void DeferWrites();
   // Posts a pending edit and writes everything pending to the file.
   Status Commit();
   // Removes deleted records for good; needs an exclusive open.
@@ -185,6 +194,10 @@ class Table {
   // index file keeps the damage until the tags are next written (after a
   // change to the keys, Pack, Zap, CreateTags or Reindex).
   std::vector<std::string> IndexProblems() const;
+  // Compares every tag of the compound index with the records, as an open
+  // does with an index it cannot take as current; the differences, one line
+  // each (none for an index that describes the table). Nothing changes.
+  Result<std::vector<std::string>> CheckIndex();
   // Adds or replaces a tag; needs an exclusive open.
   Status CreateTag(const TagDefinition& definition);
   Status CreateTag(std::string_view name, std::string_view expression);
@@ -315,7 +328,7 @@ class Table {
   std::vector<Table*> details_;  // the tables that follow this one
   bool eof_ = true;
   bool bof_ = true;
-  bool bulk_ = false;  // records added by AppendBlank await Commit
+  bool bulk_ = false;  // posts await Commit (AppendBlank, DeferWrites)
   TableState state_ = TableState::kInactive;
   int controls_disabled_ = 0;
 

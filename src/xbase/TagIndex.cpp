@@ -5,6 +5,7 @@
 #include "xbase/TagIndex.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace tavrel::xbase {
@@ -150,12 +151,14 @@ void TagIndex::SetRecord(uint32_t record_number, std::string_view record) {
   // Appending in order (the usual case for imports) needs no sort at all.
   if (pending_.empty() && (order_.empty() || Less(order_.back(), record_number))) {
     order_.push_back(record_number);
-  } else if (is_new || pending_.size() < 64) {
-    pending_.push_back(record_number);
   } else {
-    EnsureOrdered();
-    auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
-    order_.insert(std::lower_bound(order_.begin(), order_.end(), record_number, less), record_number);
+    // Records given their keys out of order (a bulk append in another order
+    // than this tag's) are merged in runs: a run as long as the square root
+    // of the order keeps both the merges and the search of the run in
+    // RemoveFromOrder well short of a pass over the order per record.
+    size_t run = std::max<size_t>(64, static_cast<size_t>(std::sqrt(static_cast<double>(order_.size()))));
+    if (!is_new && pending_.size() >= run) EnsureOrdered();
+    pending_.push_back(record_number);
   }
 }
 
@@ -184,6 +187,32 @@ bool TagIndex::AdoptOrder(std::vector<uint32_t>& records, std::string_view keys)
   order_.swap(records);
   pending_.clear();
   needs_rebuild_ = false;
+  return true;
+}
+
+bool TagIndex::AdoptFileKeys(std::vector<uint32_t>& records, std::string_view keys, uint32_t record_count) {
+  Clear();
+  size_t length = key_length();
+  if (definition_.unique || !definition_.for_condition.empty()) return false;
+  if (records.size() != record_count || keys.size() != records.size() * length) return false;
+  keys_.resize(records.size() * length);
+  included_.assign(record_count, 0);
+  for (size_t p = 0; p < records.size(); ++p) {
+    uint32_t record = records[p];
+    bool fits = record != 0 && record <= record_count && !included_[record - 1];
+    if (fits && p > 0) {
+      int c = std::memcmp(keys.data() + (p - 1) * length, keys.data() + p * length, length);
+      fits = c < 0 || (c == 0 && records[p - 1] < record);
+    }
+    if (!fits) {
+      Clear();
+      return false;
+    }
+    included_[record - 1] = 1;
+    std::memcpy(keys_.data() + (record - 1) * length, keys.data() + p * length, length);
+  }
+  record_count_ = record_count;
+  order_.swap(records);
   return true;
 }
 

@@ -44,6 +44,13 @@ class TagIndex {
   // the records' keys. False, and nothing changed, otherwise. Not for unique
   // tags.
   bool AdoptOrder(std::vector<uint32_t>& records, std::string_view keys);
+  // Takes `records` and their `keys` (key_length() bytes a record) as read
+  // from an index file as the whole tag of a table of `record_count`
+  // records, without evaluating a record: every record once, ascending by
+  // key then record number. False, and the tag left empty, when they are
+  // not that, and for tags with a condition or unique keys, whose records
+  // the file cannot vouch for alone.
+  bool AdoptFileKeys(std::vector<uint32_t>& records, std::string_view keys, uint32_t record_count);
 
   // --- The order (ascending by key, then by record number) ----------------
   size_t size() const;
@@ -58,6 +65,11 @@ class TagIndex {
   size_t LowerBound(std::string_view prefix) const;
   // The first position whose key, cut to the length of `prefix`, is greater.
   size_t UpperBound(std::string_view prefix) const;
+  // Every position's record at once (what RecordAt gives one by one).
+  const std::vector<uint32_t>& Order() const {
+    EnsureOrdered();
+    return order_;
+  }
   // Changes whenever the order changes, so a handle can keep its position.
   uint64_t version() const { return version_; }
 

@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "archive/ArchiveResult.h"
+#include "archive/Crc32.h"
 #include "archive/ExtractionLimits.h"
 #include "archive/MemberSelection.h"
 #include "support/TempDir.h"
@@ -294,6 +297,125 @@ TEST_F(Parcel32Test, AMemberThatFailsLeavesNoneOfTheOthersBehind) {
   EXPECT_EQ(testing::ReadFile(target / "GCOD11.DBF"), "old");
   EXPECT_FALSE(fs::exists(target / "EKOG10.DBF"));
   EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 1);
+}
+
+// Text that deflates well, with repeats reaching back across any piece
+// boundary, or noise that does not deflate at all.
+std::string Filler(size_t size, bool noise, uint32_t seed) {
+  std::string block;
+  uint32_t state = seed;
+  for (size_t i = 0; i < (noise ? size : 40000); ++i) {
+    state = state * 1664525u + 1013904223u;
+    block.push_back(noise ? static_cast<char>(state >> 24) : static_cast<char>('A' + (state >> 24) % 26));
+  }
+  std::string text;
+  while (text.size() < size) text += block;
+  text.resize(size);
+  return text;
+}
+
+// Members of several pieces, and sizes at and around a piece's, are written
+// and read back exactly; libzip's own reading (which checks every checksum
+// and size) agrees.
+TEST_F(Parcel32Test, LargeMembersRoundTripExactly) {
+  struct Row {
+    const char* name;
+    size_t size;
+    bool noise;
+  };
+  const Row rows[] = {
+      {"EMPTY.DBF", 0, false},         {"ONE.DBF", 1, false},
+      {"PIECE.DBF", 1 << 20, false},   {"PIECE1.DBF", (1 << 20) + 1, false},
+      {"ECOD40.DBF", 5 << 20, false},  {"NOISE.DBT", (2 << 20) + 7, true},
+      {"KEPT.ZIP", 3 << 20, false},
+  };
+  fs::create_directories(dir_ / "work");
+  std::vector<fs::path> files;
+  uint32_t seed = 1;
+  for (const Row& row : rows) {
+    files.push_back(dir_ / "work" / row.name);
+    testing::WriteFile(files.back(), Filler(row.size, row.noise, seed++));
+  }
+  fs::path archive = dir_ / "BIG.Tav";
+  ASSERT_EQ(Create(archive, files), 0);
+  EXPECT_EQ(log_.last_percent, 100);
+  EXPECT_TRUE(log_.messages.empty());
+
+  zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+  ASSERT_NE(zip, nullptr);
+  for (const fs::path& file : files) {
+    std::string expected = testing::ReadFile(file);
+    std::string name = file.filename().string();
+    zip_stat_t stat;
+    ASSERT_EQ(zip_stat(zip, name.c_str(), 0, &stat), 0) << name;
+    EXPECT_EQ(stat.comp_method, name == "KEPT.ZIP" ? ZIP_CM_STORE : ZIP_CM_DEFLATE) << name;
+    zip_file_t* member = zip_fopen(zip, name.c_str(), 0);
+    ASSERT_NE(member, nullptr) << name;
+    std::string read(expected.size() + 1, '\0');
+    zip_int64_t got = 0;
+    for (zip_int64_t n; (n = zip_fread(member, read.data() + got, read.size() - static_cast<size_t>(got))) > 0;) {
+      got += n;
+    }
+    EXPECT_EQ(zip_fclose(member), 0) << name;
+    read.resize(static_cast<size_t>(std::max<zip_int64_t>(got, 0)));
+    EXPECT_TRUE(read == expected) << name;
+  }
+  zip_close(zip);
+
+  log_.last_percent = -1;
+  ASSERT_EQ(unzip_(0, "", archive.c_str(), "", (dir_ / "out").c_str()), 0);
+  EXPECT_EQ(log_.last_percent, 100);
+  for (const fs::path& file : files) {
+    EXPECT_TRUE(testing::ReadFile(dir_ / "out" / file.filename()) == testing::ReadFile(file)) << file;
+  }
+}
+
+// A large member whose data inflates cleanly but not to the checksum its
+// headers declare is found once it is all written, and fails the whole
+// extraction however far the other members got.
+TEST_F(Parcel32Test, AWrongChecksumFailsTheExtraction) {
+  fs::create_directories(dir_ / "work");
+  std::vector<fs::path> files = {dir_ / "work" / "GCOD11.DBF", dir_ / "work" / "ECOD40.DBF",
+                                 dir_ / "work" / "KEPT.ZIP"};
+  testing::WriteFile(files[0], "settings");
+  testing::WriteFile(files[1], Filler(3 << 20, false, 7));
+  testing::WriteFile(files[2], Filler(3 << 20, true, 8));
+  fs::path archive = dir_ / "P.Tav";
+  ASSERT_EQ(Create(archive, files), 0);
+  for (const char* member : {"ECOD40.DBF", "KEPT.ZIP"}) {
+    fs::path damaged = dir_ / (std::string(member) + ".Tav");
+    fs::copy_file(archive, damaged);
+    testing::DeclareZipMemberCrc(damaged, member, 0x12345678u);
+    fs::path target = dir_ / (std::string("target-") + member);
+    fs::create_directories(target);
+    EXPECT_EQ(unzip_(0, "", damaged.c_str(), "", target.c_str()), 2) << member;
+    EXPECT_EQ(log_.messages.back(), "Error: ZIP파일의 구조가 틀립니다.") << member;
+    EXPECT_TRUE(fs::is_empty(target)) << member;
+  }
+}
+
+// Every length around the folding's steps (16 and 64 bytes), at every
+// alignment, continuing any checksum, gives zlib's value.
+TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignment) {
+  std::string data = Filler(70000, true, 3);
+  for (size_t length = 0; length < 700; ++length) {
+    for (size_t offset : {0, 1, 5, 15}) {
+      for (uint32_t seed : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+        auto expected = static_cast<uint32_t>(
+            crc32_z(seed, reinterpret_cast<const Bytef*>(data.data() + offset), length));
+        ASSERT_EQ(Crc32(seed, data.data() + offset, length), expected)
+            << "length " << length << ", offset " << offset << ", seed " << seed;
+      }
+    }
+  }
+  EXPECT_EQ(Crc32(0, data.data(), data.size()),
+            crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+  // In pieces, as members are checked chunk by chunk.
+  uint32_t pieces = 0;
+  for (size_t at = 0; at < data.size(); at += 4099) {
+    pieces = Crc32(pieces, data.data() + at, std::min<size_t>(4099, data.size() - at));
+  }
+  EXPECT_EQ(pieces, crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
 }
 
 TEST(MemberSelection, TakesNamesAndWildcardsByFileNameWithoutCase) {

@@ -153,6 +153,45 @@ TEST(DbfCommand, WarnsOfAStaleIndexAndLeavesTheFilesAsTheyAre) {
   EXPECT_TRUE(testing::ReadFile(path) == records) << "a dump rewrote the table";
 }
 
+// The open trusts an index this engine stamped after the table's last
+// change; a tool that rewrites a key and puts the file's time back slips past
+// that, and only the explicit check, which reads every record, finds it.
+TEST(DbfCommand, TheCheckComparesEveryTagWithTheRecords) {
+  TempDir dir;
+  auto path = dir / "ITEMS.DBF";
+  ASSERT_TRUE(
+      xbase::DbfFile::Create(*xbase::FileSystem::Default(), path, {{"CODE", 'C', 6, 0}}).ok());
+  {
+    xbase::Table table;
+    ASSERT_TRUE(table.Open(path, xbase::ShareMode::kExclusive).ok());
+    for (const char* code : {"02", "01"}) {
+      ASSERT_TRUE(table.Insert().ok());
+      ASSERT_TRUE(table.SetText("CODE", code).ok());
+      ASSERT_TRUE(table.Post().ok());
+    }
+    ASSERT_TRUE(table.CreateTags({{"CODE", "CODE", "", false, false}, {"BACK", "CODE", "", false, true}}).ok());
+  }
+  CommandRun sound = RunDbf({path.string(), "--check"});
+  EXPECT_EQ(sound.code, 0) << sound.err;
+  EXPECT_EQ(sound.out, "{\"problems\":[]}\n");
+
+  auto modified = std::filesystem::last_write_time(path);
+  std::string records = testing::ReadFile(path);
+  size_t at = records.find("01    ");
+  ASSERT_NE(at, std::string::npos);
+  records[at + 1] = '3';
+  testing::WriteFile(path, records);
+  std::filesystem::last_write_time(path, modified);
+  const std::string index = testing::ReadFile(dir / "ITEMS.CDX");
+
+  CommandRun checked = RunDbf({path.string(), "--check"});
+  EXPECT_EQ(checked.code, 1);
+  EXPECT_NE(checked.out.find("tag CODE "), std::string::npos) << checked.out;
+  EXPECT_NE(checked.out.find("tag BACK "), std::string::npos) << checked.out;
+  EXPECT_TRUE(testing::ReadFile(dir / "ITEMS.CDX") == index) << "the check rewrote the index";
+  EXPECT_EQ(RunDbf({path.string(), "--check", "--order", "CODE"}).code, 2);
+}
+
 TEST(DbfCommand, ReadsTheSharedForeignFixture) {
   TempDir dir;
   dir.CopyFixture("foreign-xbase/KOTEST.DBT");

@@ -60,6 +60,15 @@ void DeclareZipMemberSize(const std::filesystem::path& path, const std::string& 
   WriteFile(path, bytes);
 }
 
+void DeclareZipMemberCrc(const std::filesystem::path& path, const std::string& name, uint32_t crc) {
+  std::string bytes = ReadFile(path);
+  size_t entry = CentralEntry(bytes, name);
+  ASSERT_NE(entry, std::string::npos) << name;
+  Put32(bytes, entry + 16, crc);
+  Put32(bytes, Get(bytes, entry + 42, 4) + 14, crc);
+  WriteFile(path, bytes);
+}
+
 void MarkZipMemberSymbolicLink(const std::filesystem::path& path, const std::string& name) {
   zip_t* zip = zip_open(path.c_str(), 0, nullptr);
   ASSERT_NE(zip, nullptr) << path;

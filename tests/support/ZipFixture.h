@@ -23,6 +23,10 @@ void AddToZip(const std::filesystem::path& path, const ZipMembers& members);
 // bytes in its central and local headers, whatever its data holds.
 void DeclareZipMemberSize(const std::filesystem::path& path, const std::string& name, uint32_t size);
 
+// Makes member `name` of the archive at `path` declare the checksum `crc` in
+// its central and local headers.
+void DeclareZipMemberCrc(const std::filesystem::path& path, const std::string& name, uint32_t crc);
+
 // Marks member `name` of the archive at `path` as a Unix symbolic link (its
 // data then reads as the link's target).
 void MarkZipMemberSymbolicLink(const std::filesystem::path& path, const std::string& name);

@@ -2,6 +2,8 @@
 // reopens with every record whose post was reported done.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,25 @@ TEST(FaultInjection, AFailedIndexWriteNeverLeavesAWrongOrder) {
     EXPECT_EQ(seen, *table.VisibleRecordCount()) << "every record is in the order";
   }
   EXPECT_TRUE(failed_once);
+}
+
+// The header's count is written only when it changes; a post whose count
+// failed to reach the header (its record did) leaves it to the next flush.
+TEST(FaultInjection, ACountThatFailedToReachTheHeaderIsWrittenByTheNextFlush) {
+  FaultyFileSystem fs;
+  ASSERT_TRUE(DbfFile::Create(fs, "F.DBF", kFields).ok());
+  Table table(fs);
+  ASSERT_TRUE(table.Open("F.DBF").ok());
+  fs.FailAfter(1);
+  ASSERT_TRUE(table.Insert().ok());
+  ASSERT_TRUE(table.SetText("CODE", "R1").ok());
+  EXPECT_TRUE(table.Post().IsIoError());
+  table.Cancel();
+  fs.FailAfter(-1);
+  ASSERT_TRUE(table.Commit().ok());
+  uint32_t count = 0;
+  std::memcpy(&count, fs.Bytes("F.DBF").data() + 4, 4);
+  EXPECT_EQ(count, 1u);
 }
 
 TEST(FaultInjection, AFailedCreateIsReported) {

@@ -189,6 +189,47 @@ TEST(PageCache, AFileCutShortAndGrownAgainReadsWhatWasWrittenLast) {
   EXPECT_EQ(ReadBack(cache, 0, model.size()), model);
 }
 
+// A scan longer than the mapping keeps as the process's memory hands the
+// pages back as it goes; reads before and after, in file order and by
+// seeks, of single bytes and of records, and changes made in between, read
+// what the file holds.
+TEST(PageCache, AScanPastWhatTheMappingKeepsReadsTheSameBytes) {
+  testing::TempDir directory;
+  const std::filesystem::path path = directory / "ITEMS.DBF";
+  std::string model(PageCache::kReleaseEvery * 5 / 2 + 123, '\0');
+  std::mt19937 random(7);
+  for (char& c : model) c = static_cast<char>('A' + random() % 26);
+  testing::WriteFile(path, model);
+  auto file = FileSystem::Default()->Open(path, OpenOptions{});
+  ASSERT_TRUE(file.ok());
+  PageCache cache(file->get(), model.size());
+  constexpr size_t kRecord = 1388;
+  std::string record(kRecord, '\0');
+  for (uint64_t at = 0; at + kRecord <= model.size(); at += kRecord) {
+    ASSERT_TRUE(cache.Read(at, kRecord, record.data()).ok());
+    ASSERT_EQ(record, model.substr(at, kRecord)) << at;
+  }
+  char flag = 0;
+  for (uint64_t at = 0; at < model.size(); at += kRecord) {
+    ASSERT_TRUE(cache.Read(at, 1, &flag).ok());
+    ASSERT_EQ(flag, model[at]) << at;
+  }
+  // Seeks from window to window, as lookups through an index make them.
+  const uint64_t records = model.size() / kRecord;
+  for (uint64_t n = 0; n < 3000; ++n) {
+    uint64_t at = (n * 7919 % records) * kRecord;
+    ASSERT_TRUE(cache.Read(at, 1, &flag).ok());
+    ASSERT_EQ(flag, model[at]) << at;
+    ASSERT_TRUE(cache.Read(at, kRecord, record.data()).ok());
+    ASSERT_EQ(record, model.substr(at, kRecord)) << at;
+  }
+  ASSERT_TRUE(cache.Write(kPage * 3 + 5, "changed").ok());
+  model.replace(kPage * 3 + 5, 7, "changed");
+  EXPECT_EQ(ReadBack(cache, 0, model.size()), model);
+  ASSERT_TRUE(cache.Flush().ok());
+  EXPECT_EQ(testing::ReadFile(path), model);
+}
+
 TEST(PageCache, AFlushThatFailsDuringEvictionKeepsTheChangesForTheNextFlush) {
   // How many writes the file accepts before it starts failing: none, or a
   // few, so that an eviction's flush stops halfway.

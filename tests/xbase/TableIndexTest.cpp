@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "support/CdxDamage.h"
@@ -93,6 +94,44 @@ TEST_F(TableIndexTest, WalksEachTagInKeyOrderAndKeepsItRight) {
   EXPECT_EQ(Codes(table), (std::vector<std::string>{"00", "01", "01", "02"}));
   ASSERT_TRUE(table.Last().ok());
   EXPECT_EQ(table.GetText("CODE"), "02");
+}
+
+// A bulk append in another order than the tags', with seeks between the
+// rows and keys changed afterwards, as an import gives them.
+TEST_F(TableIndexTest, KeysGivenOutOfOrderInBulkEndInOrder) {
+  Table table;
+  ASSERT_TRUE(table.Open(path_).ok());
+  std::multiset<std::string> expected;
+  for (int n = 0; n < 3000; ++n) {
+    std::string code = std::to_string(100000 + n * 7919 % 3001);
+    ASSERT_TRUE(table.AppendBlank().ok());
+    ASSERT_TRUE(table.SetText("CODE", code).ok());
+    ASSERT_TRUE(table.SetText("CODE1", code.substr(3)).ok());
+    expected.insert(code);
+    if (n % 500 == 499) {
+      ASSERT_TRUE(table.Post().ok());
+      ASSERT_TRUE(table.SetOrder("CODE2").ok());
+      ASSERT_TRUE(*table.Seek(code)) << code;
+      ASSERT_TRUE(table.SetOrder("").ok());
+    }
+  }
+  ASSERT_TRUE(table.Commit().ok());
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  for (int n = 0; n < 300; ++n) {
+    std::string code = std::to_string(100000 + n * 7919 % 3001);
+    if (!expected.count(code)) continue;
+    ASSERT_TRUE(*table.Seek(code)) << code;
+    ASSERT_TRUE(table.Edit().ok());
+    ASSERT_TRUE(table.SetText("CODE", "X" + code).ok());
+    ASSERT_TRUE(table.Post().ok());
+    expected.erase(expected.find(code));
+    expected.insert("X" + code);
+  }
+  EXPECT_EQ(Codes(table), std::vector<std::string>(expected.begin(), expected.end()));
+  ASSERT_TRUE(table.SetOrder("CODE3").ok());
+  std::vector<std::string> by_code1 = Codes(table, "CODE1");
+  EXPECT_TRUE(std::is_sorted(by_code1.begin(), by_code1.end()));
+  EXPECT_EQ(by_code1.size(), expected.size());
 }
 
 TEST_F(TableIndexTest, SeeksPartialKeys) {
@@ -289,18 +328,26 @@ TEST_F(TableIndexTest, ADamagedIndexIsMendedInMemoryOrRefusedAndNeverRewritten) 
     const std::string damaged = damage.spoil(sound);
     testing::WriteFile(dir_ / "EMST10.CDX", damaged);
 
-    ASSERT_TRUE(table.SetOrder("").ok());  // the tag last walked may be gone
+    // An open reads the keys of the order it opens with, and finds the
+    // damage there.
+    ASSERT_TRUE(table.SetOrder("CODE1").ok());
     Status refused = table.Open(path_, ShareMode::kShared, DamagedIndex::kRefuse);
     EXPECT_TRUE(refused.IsCorruption()) << refused.ToString();
     EXPECT_NE(refused.message().find("EMST10.CDX"), std::string::npos) << refused.message();
     EXPECT_FALSE(table.IsActive());
 
+    // Without that order the damage is found when the tag is first used,
+    // and by the explicit check at any time.
+    ASSERT_TRUE(table.SetOrder("").ok());
     ASSERT_TRUE(table.Open(path_).ok());
-    EXPECT_FALSE(table.IndexProblems().empty());
+    auto checked = table.CheckIndex();
+    ASSERT_TRUE(checked.ok()) << checked.status().ToString();
+    EXPECT_FALSE(checked->empty());
     // The tags that could be read walk as the sound index did.
     for (const std::string& order : Orders(table)) {
       EXPECT_NE(std::find(orders.begin(), orders.end(), order), orders.end()) << order;
     }
+    EXPECT_FALSE(table.IndexProblems().empty());
     table.Close();
     EXPECT_TRUE(testing::ReadFile(dir_ / "EMST10.CDX") == damaged) << "the index was rewritten";
     EXPECT_TRUE(testing::ReadFile(path_) == records) << "the table was rewritten";

@@ -436,6 +436,47 @@ TEST_F(TableTest, BulkAppendIsSeenAtOnceAndWrittenAtCommit) {
   EXPECT_EQ(count, 1000u);
 }
 
+// Deferred posts and deletions are seen by every handle at once, reach the
+// file at Commit, and posts after it are written through again.
+TEST_F(TableTest, DeferredWritesAreSeenAtOnceAndWrittenAtCommit) {
+  Table writer;
+  Table reader;
+  ASSERT_TRUE(writer.Open(path_).ok());
+  ASSERT_TRUE(reader.Open(path_).ok());
+  AddRecords(writer, 20);
+  const std::string before = ReadFile(path_);
+  writer.DeferWrites();
+  for (uint32_t n = 1; n <= 20; ++n) {
+    ASSERT_TRUE(writer.SetRecNo(n).ok());
+    ASSERT_TRUE(writer.Edit().ok());
+    ASSERT_TRUE(writer.SetInteger("QTY", static_cast<int>(n) * 10).ok());
+    ASSERT_TRUE(writer.Post().ok());
+  }
+  ASSERT_TRUE(writer.SetRecNo(20).ok());
+  ASSERT_TRUE(writer.Delete().ok());
+  ASSERT_TRUE(reader.SetRecNo(7).ok());
+  EXPECT_EQ(reader.GetInteger("QTY"), 70);
+  EXPECT_EQ(VisitedCodes(reader).size(), 19u);
+  EXPECT_EQ(ReadFile(path_), before) << "nothing written before Commit";
+  ASSERT_TRUE(writer.Commit().ok());
+  const std::string committed = ReadFile(path_);
+  EXPECT_NE(committed, before);
+  ASSERT_TRUE(writer.SetRecNo(1).ok());
+  ASSERT_TRUE(writer.Edit().ok());
+  ASSERT_TRUE(writer.SetInteger("QTY", 5).ok());
+  ASSERT_TRUE(writer.Post().ok());
+  EXPECT_NE(ReadFile(path_), committed) << "written through once committed";
+  writer.Close();
+  reader.Close();
+  Table reopened;
+  ASSERT_TRUE(reopened.Open(path_).ok());
+  EXPECT_EQ(VisitedCodes(reopened).size(), 19u);
+  for (uint32_t n : {1u, 7u, 19u}) {
+    ASSERT_TRUE(reopened.SetRecNo(n).ok());
+    EXPECT_EQ(reopened.GetInteger("QTY"), n == 1 ? 5 : static_cast<int>(n) * 10) << n;
+  }
+}
+
 TEST_F(TableTest, AClosedTableHasAHeaderThatAgreesWithItsRecords) {
   {
     Table table;
