@@ -28,6 +28,23 @@ int PixelsOf(const QImage& image, const QRect& area, const QColor& colour) {
   return count;
 }
 
+// Keeps the text a label had each time it was painted.
+class PaintedTexts : public QObject {
+ public:
+  explicit PaintedTexts(QLabel* label) : label_(label) { label->installEventFilter(this); }
+  const QStringList& texts() const { return texts_; }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object == label_ && event->type() == QEvent::Paint) texts_.append(label_->text());
+    return false;
+  }
+
+ private:
+  QLabel* label_;
+  QStringList texts_;
+};
+
 }  // namespace
 
 class ProgressPanelTest : public QObject {
@@ -61,6 +78,34 @@ class ProgressPanelTest : public QObject {
     QCOMPARE(panel->findChild<QProgressBar*>("ProgressBar1")->value(), 5);
     progress.Hide();
     QVERIFY(!panel->isVisible());
+  }
+
+  // A command that names every record it passes: the captions that come
+  // faster than a frame are not all painted, but the one on screen is never
+  // more than a percent of the work behind.
+  void CaptionsFasterThanAFrameShowTheLatest() {
+    QWidget window;
+    window.resize(900, 600);
+    auto* panel = new tavrel::views::ui::ProgressPanel(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintedTexts painted(panel->findChild<QLabel*>("Label_ProgressCapion"));
+    tavrel::data::ProgressTarget& progress = *panel;
+    constexpr int kRecords = 5000;
+    progress.Show();
+    progress.SetLabel("start");
+    progress.SetMaximum(kRecords);
+    progress.SetPosition(0);
+    QCOMPARE(painted.texts().last(), QStringLiteral("start"));
+    for (int record = 1; record <= kRecords; ++record) {
+      progress.Step();
+      progress.SetLabel(std::to_string(record));
+      QString shown = painted.texts().last();
+      // Never more than a percent behind the record the bar shows.
+      QVERIFY2(record - shown.toInt() <= kRecords / 100, qPrintable(QString::number(record)));
+    }
+    QVERIFY2(painted.texts().size() < kRecords / 10, qPrintable(QString::number(painted.texts().size())));
+    QCOMPARE(panel->findChild<QProgressBar*>("ProgressBar1")->value(), kRecords);
   }
 };
 

@@ -9,6 +9,14 @@
 
 namespace tavrel::views::ui {
 
+namespace {
+
+// A new caption waits at most this long for the screen; the eye sees no
+// more than this anyway.
+constexpr qint64 kFrameMilliseconds = 40;
+
+}  // namespace
+
 ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
   setObjectName(QStringLiteral("Panel_Progress"));
   setFrameShape(QFrame::Panel);
@@ -37,30 +45,50 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
 
 void ProgressPanel::SetLabel(std::string_view text) {
   caption_->setText(QString::fromStdString(Cp949ToUtf8(text)));
+  if (!isVisible()) return;
   // The panel with it: a longer or shorter text repaints beyond the label's
-  // old width, and nothing else paints while the work runs.
-  if (isVisible()) repaint();
+  // old width, and nothing else paints while the work runs. A caption that
+  // comes within a frame of the last paint shows with the next one.
+  if (painted_.isValid() && painted_.elapsed() < kFrameMilliseconds) {
+    caption_pending_ = true;
+    return;
+  }
+  RepaintPanel();
 }
 
 void ProgressPanel::SetMaximum(int maximum) {
   // A range of 0..0 would turn the bar into a busy indicator.
-  bar_->setRange(0, std::max(maximum, 1));
+  maximum_ = std::max(maximum, 1);
+  bar_->setRange(0, maximum_);
+  if (position_ > maximum_) position_ = 0;
   shown_percent_ = -1;
 }
 
 void ProgressPanel::SetPosition(int position) { SetBarValue(position); }
 
-void ProgressPanel::Step() { SetBarValue(bar_->value() + 1); }
+void ProgressPanel::Step() { SetBarValue(position_ + 1); }
 
-// Repaints only when the shown percentage moves: a step per record would
-// otherwise repaint thousands of times for nothing visible.
+// The bar is told only when the shown percentage moves: a progress bar
+// measures its text on every new value, and a step per record would
+// otherwise measure and repaint thousands of times for nothing visible.
 void ProgressPanel::SetBarValue(int value) {
-  bar_->setValue(std::clamp(value, bar_->minimum(), bar_->maximum()));
-  int percent = static_cast<int>(100LL * bar_->value() / std::max(bar_->maximum(), 1));
-  if (percent != shown_percent_ && isVisible()) {
-    shown_percent_ = percent;
+  position_ = std::clamp(value, 0, maximum_);
+  int percent = static_cast<int>(100LL * position_ / maximum_);
+  if (percent == shown_percent_) return;
+  shown_percent_ = percent;
+  bar_->setValue(position_);
+  if (!isVisible()) return;
+  if (caption_pending_) {
+    RepaintPanel();
+  } else {
     bar_->repaint();
   }
+}
+
+void ProgressPanel::RepaintPanel() {
+  repaint();
+  painted_.start();
+  caption_pending_ = false;
 }
 
 void ProgressPanel::Show() {
@@ -70,12 +98,13 @@ void ProgressPanel::Show() {
   }
   raise();
   show();
-  repaint();
+  RepaintPanel();
 }
 
 void ProgressPanel::Hide() {
   hide();
   shown_percent_ = -1;
+  caption_pending_ = false;
 }
 
 }  // namespace tavrel::views::ui

@@ -2,8 +2,12 @@
 // commands report while the window holds the module's progress target — a
 // titled panel with a caption and a bar, floated over the window while the
 // work runs and repainted at once, since nothing else repaints during it.
+// Repaints come when the shown percentage moves, and for a new caption at
+// most once a frame: a command that names every category it passes would
+// otherwise spend more time painting than working.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFrame>
 
 #include "data/Interaction.h"
@@ -30,10 +34,15 @@ class ProgressPanel final : public QFrame, public data::ProgressTarget {
 
  private:
   void SetBarValue(int value);
+  void RepaintPanel();
 
   QLabel* caption_ = nullptr;
   QProgressBar* bar_ = nullptr;
+  int position_ = 0;
+  int maximum_ = 100;
   int shown_percent_ = -1;
+  bool caption_pending_ = false;
+  QElapsedTimer painted_;
 };
 
 }  // namespace tavrel::views::ui
