@@ -80,32 +80,44 @@ class ProgressPanelTest : public QObject {
     QVERIFY(!panel->isVisible());
   }
 
-  // A command that names every record it passes: the captions that come
-  // faster than a frame are not all painted, but the one on screen is never
-  // more than a percent of the work behind.
-  void CaptionsFasterThanAFrameShowTheLatest() {
+  // A command that steps and names every record it passes: what comes
+  // faster than a frame is not all painted, but what the work reports after
+  // a frame's pause is, and a new stage shows its caption at once.
+  void PaintsTheLatestAtMostOnceAFrame() {
     QWidget window;
     window.resize(900, 600);
     auto* panel = new tavrel::views::ui::ProgressPanel(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     PaintedTexts painted(panel->findChild<QLabel*>("Label_ProgressCapion"));
+    auto* bar = panel->findChild<QProgressBar*>("ProgressBar1");
     tavrel::data::ProgressTarget& progress = *panel;
     constexpr int kRecords = 5000;
     progress.Show();
-    progress.SetLabel("start");
+    progress.SetLabel("first stage");
     progress.SetMaximum(kRecords);
     progress.SetPosition(0);
-    QCOMPARE(painted.texts().last(), QStringLiteral("start"));
+    QCOMPARE(painted.texts().last(), QStringLiteral("first stage"));
     for (int record = 1; record <= kRecords; ++record) {
       progress.Step();
       progress.SetLabel(std::to_string(record));
-      QString shown = painted.texts().last();
-      // Never more than a percent behind the record the bar shows.
-      QVERIFY2(record - shown.toInt() <= kRecords / 100, qPrintable(QString::number(record)));
     }
     QVERIFY2(painted.texts().size() < kRecords / 10, qPrintable(QString::number(painted.texts().size())));
-    QCOMPARE(panel->findChild<QProgressBar*>("ProgressBar1")->value(), kRecords);
+    // The work pauses longer than a frame, then reports again.
+    QTest::qSleep(100);
+    progress.SetLabel("last record");
+    QCOMPARE(painted.texts().last(), QStringLiteral("last record"));
+    QCOMPARE(bar->value(), kRecords);
+
+    progress.Show();
+    progress.SetLabel("second stage");
+    progress.SetMaximum(10);
+    progress.SetPosition(0);
+    QCOMPARE(painted.texts().last(), QStringLiteral("second stage"));
+    QCOMPARE(bar->value(), 0);
+    QTest::qSleep(100);
+    progress.Step();
+    QCOMPARE(bar->value(), 1);
   }
 };
 

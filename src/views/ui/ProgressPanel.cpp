@@ -11,8 +11,8 @@ namespace tavrel::views::ui {
 
 namespace {
 
-// A new caption waits at most this long for the screen; the eye sees no
-// more than this anyway.
+// The least time between two paints while the work reports; the eye follows
+// no faster moving bar or caption anyway.
 constexpr qint64 kFrameMilliseconds = 40;
 
 }  // namespace
@@ -45,15 +45,8 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent) {
 
 void ProgressPanel::SetLabel(std::string_view text) {
   caption_->setText(QString::fromStdString(Cp949ToUtf8(text)));
-  if (!isVisible()) return;
-  // The panel with it: a longer or shorter text repaints beyond the label's
-  // old width, and nothing else paints while the work runs. A caption that
-  // comes within a frame of the last paint shows with the next one.
-  if (painted_.isValid() && painted_.elapsed() < kFrameMilliseconds) {
-    caption_pending_ = true;
-    return;
-  }
-  RepaintPanel();
+  caption_pending_ = true;
+  PaintWhenDue();
 }
 
 void ProgressPanel::SetMaximum(int maximum) {
@@ -62,33 +55,45 @@ void ProgressPanel::SetMaximum(int maximum) {
   bar_->setRange(0, maximum_);
   if (position_ > maximum_) position_ = 0;
   shown_percent_ = -1;
+  // A new stage of the work: its caption and empty bar show at once.
+  painted_.invalidate();
 }
 
 void ProgressPanel::SetPosition(int position) { SetBarValue(position); }
 
 void ProgressPanel::Step() { SetBarValue(position_ + 1); }
 
-// The bar is told only when the shown percentage moves: a progress bar
-// measures its text on every new value, and a step per record would
-// otherwise measure and repaint thousands of times for nothing visible.
 void ProgressPanel::SetBarValue(int value) {
   position_ = std::clamp(value, 0, maximum_);
   int percent = static_cast<int>(100LL * position_ / maximum_);
   if (percent == shown_percent_) return;
   shown_percent_ = percent;
+  bar_pending_ = true;
+  PaintWhenDue();
+}
+
+// Nothing else paints while the work runs, so the panel paints itself, but
+// no more than once a frame: a step or a caption per record would otherwise
+// cost more than the work. The bar is given its value only here, since a
+// progress bar measures its text and repaints on every new value.
+void ProgressPanel::PaintWhenDue() {
+  if (!isVisible() || (!caption_pending_ && !bar_pending_)) return;
+  if (painted_.isValid() && painted_.elapsed() < kFrameMilliseconds) return;
   bar_->setValue(position_);
-  if (!isVisible()) return;
+  // A longer or shorter caption reaches beyond the label's old width: the
+  // whole panel then.
   if (caption_pending_) {
-    RepaintPanel();
+    repaint();
   } else {
     bar_->repaint();
   }
+  Painted();
 }
 
-void ProgressPanel::RepaintPanel() {
-  repaint();
+void ProgressPanel::Painted() {
   painted_.start();
   caption_pending_ = false;
+  bar_pending_ = false;
 }
 
 void ProgressPanel::Show() {
@@ -98,13 +103,16 @@ void ProgressPanel::Show() {
   }
   raise();
   show();
-  RepaintPanel();
+  bar_->setValue(position_);
+  repaint();
+  Painted();
 }
 
 void ProgressPanel::Hide() {
   hide();
   shown_percent_ = -1;
   caption_pending_ = false;
+  bar_pending_ = false;
 }
 
 }  // namespace tavrel::views::ui

@@ -2,9 +2,8 @@
 // commands report while the window holds the module's progress target — a
 // titled panel with a caption and a bar, floated over the window while the
 // work runs and repainted at once, since nothing else repaints during it.
-// Repaints come when the shown percentage moves, and for a new caption at
-// most once a frame: a command that names every category it passes would
-// otherwise spend more time painting than working.
+// It paints at most once a frame: a command that steps and names every
+// record it passes would otherwise spend more time painting than working.
 #pragma once
 
 #include <QElapsedTimer>
@@ -34,7 +33,8 @@ class ProgressPanel final : public QFrame, public data::ProgressTarget {
 
  private:
   void SetBarValue(int value);
-  void RepaintPanel();
+  void PaintWhenDue();
+  void Painted();
 
   QLabel* caption_ = nullptr;
   QProgressBar* bar_ = nullptr;
@@ -42,6 +42,7 @@ class ProgressPanel final : public QFrame, public data::ProgressTarget {
   int maximum_ = 100;
   int shown_percent_ = -1;
   bool caption_pending_ = false;
+  bool bar_pending_ = false;
   QElapsedTimer painted_;
 };
 
