@@ -149,28 +149,54 @@ void BM_RecalculateCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalculateCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// Opens the project afresh from its archive, its changes dropped: the
+// working set is packed when a project opens, so every collection of the
+// list starts from the same tables.
+bool Reopen(OpenProgram& program) {
+  program.module->project().modified = false;
+  program.window->Action("ActionFileClose")->trigger();
+  program.window->Action("ActionFileOpen")->trigger();
+  QApplication::processEvents();
+  return program.module->project().IsOpen() && program.window->estimate() != nullptr &&
+         program.interaction.shown() == 0;
+}
+
+// Opens the batch window on the bill and waits for its list; false when no
+// list came.
+bool OpenBatchWindow(OpenProgram& program, int& list_rows) {
+  std::unique_ptr<views::ui::BatchPriceWindow> batch = MakeBatchWindow(program);
+  batch->show();
+  bool usable = batch->Activate();
+  Show(*batch);
+  if (!usable || !ListIsShown(program, *batch)) return false;
+  list_rows = batch->model()->rowCount();
+  return true;
+}
+
 // 단가일괄입력 (F11): the window made, shown, its list collected from the bill
-// and painted. After the first run the window asks whether to collect again
-// and is answered yes, so every run collects.
+// and painted, in a project just opened. With 0 the project has no list yet;
+// with 1 the list was collected once before in the session, so the window
+// asks whether to collect again, is answered yes, and deletes the old rows
+// first.
 void BM_OpenBatchPriceWindow(benchmark::State& state) {
   OpenProgram* program = Shared();
   if (!program) return state.SkipWithError("the estimate could not be opened");
   int list_rows = 0;
   for (auto _ : state) {
-    std::unique_ptr<views::ui::BatchPriceWindow> batch = MakeBatchWindow(*program);
-    batch->show();
-    bool usable = batch->Activate();
-    Show(*batch);
-    if (!usable || !ListIsShown(*program, *batch)) return state.SkipWithError("the list was not collected");
-    list_rows = batch->model()->rowCount();
     state.PauseTiming();
-    batch.reset();  // its layout goes to the settings file, as when the user closes it
-    QApplication::processEvents();
+    bool ready = Reopen(*program);
+    for (int64_t before = 0; ready && before < state.range(0); ++before) {
+      ready = OpenBatchWindow(*program, list_rows);
+    }
+    if (!ready) return state.SkipWithError("the project did not open afresh");
     state.ResumeTiming();
+    if (!OpenBatchWindow(*program, list_rows)) return state.SkipWithError("the list was not collected");
+    // The window's layout went to the settings file as it closed; that is
+    // counted, as the user waits for it too.
   }
   SetCounters(state, *program, list_rows);
 }
-BENCHMARK(BM_OpenBatchPriceWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenBatchPriceWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // 내역 재계산 in the batch window open on its list: the prices applied to
 // resources, analyses and items, the whole project recalculated, and both
