@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "EstimateWorkspace.h"
+#include "OffscreenBenchmarks.h"
 #include "calc/Recalculation.h"
 #include "views/ui/EstimateWindow.h"
 
@@ -161,28 +162,6 @@ BENCHMARK(BM_NextCategory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 }  // namespace
 }  // namespace tavrel::bench
 
-namespace {
-
-// The offscreen platform warns each time a top-level window's size hints
-// change, which a heading's new text does on every move; in the program the
-// window is no top-level window.
-void DropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context,
-                          const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints"))) return;
-  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  // Before the application exists: it picks its platform when constructed.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  qInstallMessageHandler(DropSizeHintWarnings);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  tavrel::bench::shared_window.reset();
-  return 0;
+  return tavrel::bench::RunOffscreenBenchmarks(argc, argv, [] { tavrel::bench::shared_window.reset(); });
 }

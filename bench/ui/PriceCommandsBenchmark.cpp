@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "EstimateWorkspace.h"
+#include "OffscreenBenchmarks.h"
 #include "app/ProjectFiles.h"
 #include "app/ui/MainWindow.h"
 #include "views/ui/BatchPriceWindow.h"
@@ -222,31 +223,13 @@ BENCHMARK(BM_ApplyListPrices)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 }  // namespace
 }  // namespace tavrel::bench
 
-namespace {
-
-// The offscreen platform warns each time a top-level window's size hints
-// change; in the program on a desktop that is no event worth a line.
-void DropSizeHintWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints"))) return;
-  std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  // Before the application exists: it picks its platform when constructed.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  qInstallMessageHandler(DropSizeHintWarnings);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (tavrel::bench::shared_program && tavrel::bench::shared_program->window) {
-    // Closing the project removes its working files before the scratch
-    // directory goes; the changes are saved first, as the default answer has it.
-    tavrel::bench::shared_program->window->Action("ActionFileClose")->trigger();
-  }
-  tavrel::bench::shared_program.reset();
-  return 0;
+  return tavrel::bench::RunOffscreenBenchmarks(argc, argv, [] {
+    if (tavrel::bench::shared_program && tavrel::bench::shared_program->window) {
+      // Closing the project removes its working files before the scratch
+      // directory goes; the changes are saved first, as the default answer has it.
+      tavrel::bench::shared_program->window->Action("ActionFileClose")->trigger();
+    }
+    tavrel::bench::shared_program.reset();
+  });
 }
