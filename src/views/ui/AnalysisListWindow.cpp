@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 #include "data/WindowLayout.h"
 #include "views/ListColumns.h"
@@ -36,20 +34,10 @@ AnalysisListWindow::AnalysisListWindow(data::DataModuleTav10& module, ListReport
   setObjectName(QStringLiteral("TEmt10_00Form"));
   setWindowTitle(Utf8("내역적용 일위대가 "));
   setModal(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
   CreateGrid();
   CreateActions();
-  auto* toolbar = new QToolBar(this);
-  toolbar->setObjectName(QStringLiteral("ToolBar1"));
-  toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const char* name : {"ActionPrintEcod30", "ActionPrintEcod40", "ActionExit"}) toolbar->addAction(Action(name));
-  layout->addWidget(toolbar);
-  layout->addWidget(grid_, 1);
-  int width = 0;
-  for (const GridColumnSpec& column : AnalysisListColumns()) width += ColumnPixels(column.width);
-  resize(width + 40, 600);
+  LayOutListWindow(this, grid_, {Action("ActionPrintEcod30"), Action("ActionPrintEcod40"), Action("ActionExit")},
+                   AnalysisListColumns(), 600);
 }
 
 AnalysisListWindow::~AnalysisListWindow() {

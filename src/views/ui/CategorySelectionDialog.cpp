@@ -45,9 +45,7 @@ CategorySelectionDialog::CategorySelectionDialog(data::DataModuleTav10& module, 
   layout->addWidget(hint_);
   grid_->setToolTip(hint_->text());
   grid_->setStatusTip(hint_->text());
-  int width = 0;
-  for (const GridColumnSpec& column : CategorySelectionColumns()) width += ColumnPixels(column.width);
-  resize(width + 40, 520);
+  resize(ListGridWidth(CategorySelectionColumns()) + 40, 520);
 }
 
 CategorySelectionDialog::~CategorySelectionDialog() {

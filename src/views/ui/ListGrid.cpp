@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 
@@ -45,6 +47,27 @@ void AttachListModel(QTableView* grid, EstimateGridModel* model, const std::vect
     grid->setCurrentIndex(model->index(row, std::clamp(*column, 0, model->columnCount() - 1)));
     grid->scrollTo(grid->currentIndex());
   });
+}
+
+int ListGridWidth(const std::vector<GridColumnSpec>& columns) {
+  int width = 0;
+  for (const GridColumnSpec& column : columns) width += ColumnPixels(column.width);
+  return width;
+}
+
+void LayOutListWindow(QWidget* window, QTableView* grid, const std::vector<QAction*>& commands,
+                      const std::vector<GridColumnSpec>& columns, int height) {
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* toolbar = new QToolBar(window);
+  toolbar->setObjectName(QStringLiteral("ToolBar1"));
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (QAction* command : commands) toolbar->addAction(command);
+  layout->addWidget(toolbar);
+  layout->addWidget(grid, 1);
+  // Room for the frame and a vertical scroll bar beside the columns.
+  window->resize(ListGridWidth(columns) + 40, height);
 }
 
 }  // namespace tavrel::views::ui

@@ -8,7 +8,9 @@
 
 #include "views/EstimateColumns.h"
 
+class QAction;
 class QTableView;
+class QWidget;
 
 namespace tavrel::views::ui {
 
@@ -23,5 +25,14 @@ void SetUpListGrid(QTableView* grid, const char* name, GridCellPainter* painter 
 // moves the model's handle, and the handle's moves (a command, a reread)
 // move the grid's current row.
 void AttachListModel(QTableView* grid, EstimateGridModel* model, const std::vector<GridColumnSpec>& columns);
+
+// The columns side by side, in pixels.
+int ListGridWidth(const std::vector<GridColumnSpec>& columns);
+
+// A list window's face: its command bar ("ToolBar1", captions only) with
+// `commands`, and `grid` below it taking the rest, edge to edge; the window
+// as wide as the grid's columns and `height` high.
+void LayOutListWindow(QWidget* window, QTableView* grid, const std::vector<QAction*>& commands,
+                      const std::vector<GridColumnSpec>& columns, int height);
 
 }  // namespace tavrel::views::ui

@@ -9,8 +9,6 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 #include "views/CategoryWorkTable.h"
 #include "views/ListColumns.h"
@@ -34,22 +32,12 @@ SummaryWindow::SummaryWindow(data::DataModuleTav10& module, ListReports reports,
   setObjectName(QStringLiteral("TEmtW0_00Form"));
   setWindowTitle(Utf8("산출내역 집계표"));
   setModal(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
   CreateGrid();
   CreateActions();
-  auto* toolbar = new QToolBar(this);
-  toolbar->setObjectName(QStringLiteral("ToolBar1"));
-  toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const char* name : {"ActionRowInsert", "ActionRowDelete", "ActionPrint", "ActionGetGongjongKum", "ActionExit"}) {
-    toolbar->addAction(Action(name));
-  }
-  layout->addWidget(toolbar);
-  layout->addWidget(grid_, 1);
-  int width = 0;
-  for (const GridColumnSpec& column : SummaryColumns()) width += ColumnPixels(column.width);
-  resize(width + 40, 620);
+  LayOutListWindow(this, grid_,
+                   {Action("ActionRowInsert"), Action("ActionRowDelete"), Action("ActionPrint"),
+                    Action("ActionGetGongjongKum"), Action("ActionExit")},
+                   SummaryColumns(), 620);
 }
 
 SummaryWindow::~SummaryWindow() {
