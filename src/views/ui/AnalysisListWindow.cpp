@@ -84,18 +84,7 @@ void AnalysisListWindow::CreateActions() {
   connect(add("ActionExit", "닫기", "닫기"), &QAction::triggered, this, &QDialog::reject);
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("BlockPopUpMenu"));
-  BlockActions block = AddBlockActions(this, popup_);
-  actions_["BlockRangeMenuItem"] = block.range;
-  actions_["BlockToggleMenuItem"] = block.toggle;
-  actions_["BlockAllMarkMenuItem"] = block.all;
-  actions_["BlockFreeMenuItem"] = block.free;
-  connect(block.range, &QAction::triggered, this,
-          [this] { Mark([](RowMarks& m, const RowCodes& rows, size_t row) { m.Shift(rows, row); }); });
-  connect(block.toggle, &QAction::triggered, this,
-          [this] { Mark([](RowMarks& m, const RowCodes& rows, size_t row) { m.Toggle(rows, row); }); });
-  connect(block.all, &QAction::triggered, this,
-          [this] { Mark([](RowMarks& m, const RowCodes& rows, size_t) { m.MarkAll(rows); }); });
-  connect(block.free, &QAction::triggered, this, [this] { Mark([](RowMarks& m, const RowCodes&, size_t) { m.Free(); }); });
+  AddBlockActions(this, popup_, actions_, [this](MarkStep step) { Mark(step); });
   ShowMenuOnContext(grid_, popup_);
 }
 

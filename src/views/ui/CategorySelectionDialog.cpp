@@ -92,18 +92,7 @@ void CategorySelectionDialog::CreateActions() {
   QAction* popup_close = popup_->addAction(exit->text(), exit, &QAction::trigger);
   popup_close->setObjectName(QStringLiteral("PopupClose"));
   popup_->addSeparator();
-  BlockActions block = AddBlockActions(this, popup_);
-  actions_["BlockRangeMenuItem"] = block.range;
-  actions_["BlockToggleMenuItem"] = block.toggle;
-  actions_["BlockAllMarkMenuItem"] = block.all;
-  actions_["BlockFreeMenuItem"] = block.free;
-  connect(block.range, &QAction::triggered, this,
-          [this] { Mark([](RowMarks& m, const RowCodes& rows, size_t row) { m.Shift(rows, row); }); });
-  connect(block.toggle, &QAction::triggered, this,
-          [this] { Mark([](RowMarks& m, const RowCodes& rows, size_t row) { m.Toggle(rows, row); }); });
-  connect(block.all, &QAction::triggered, this,
-          [this] { Mark([](RowMarks& m, const RowCodes& rows, size_t) { m.MarkAll(rows); }); });
-  connect(block.free, &QAction::triggered, this, [this] { Mark([](RowMarks& m, const RowCodes&, size_t) { m.Free(); }); });
+  BlockActions block = AddBlockActions(this, popup_, actions_, [this](MarkStep step) { Mark(step); });
   // The mode decides what is offered: "선택" or the block commands.
   bool multi = mode_ == SelectionMode::kMulti;
   for (QAction* action : {select, popup_select}) action->setVisible(!multi);

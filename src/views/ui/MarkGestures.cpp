@@ -106,14 +106,24 @@ QAction* AddWindowAction(QWidget* window, const char* name, const char* caption,
   return action;
 }
 
-BlockActions AddBlockActions(QWidget* window, QMenu* menu) {
-  BlockActions actions;
-  actions.range = AddWindowAction(window, "BlockRangeMenuItem", "블럭시작/끝", QKeySequence("Ctrl+L"), nullptr);
-  actions.toggle = AddWindowAction(window, "BlockToggleMenuItem", "블럭선택/해제", QKeySequence("Ctrl+B"), nullptr);
-  actions.all = AddWindowAction(window, "BlockAllMarkMenuItem", "전체블럭", QKeySequence("Ctrl+A"), nullptr);
-  actions.free = AddWindowAction(window, "BlockFreeMenuItem", "블럭전체해제", QKeySequence("Ctrl+U"), nullptr);
-  for (QAction* action : {actions.range, actions.toggle, actions.all, actions.free}) menu->addAction(action);
-  return actions;
+BlockActions AddBlockActions(QWidget* window, QMenu* menu, std::map<std::string, QAction*>& actions,
+                             const std::function<void(MarkStep)>& mark) {
+  auto add = [&](const char* name, const char* caption, const char* key, MarkStep step) {
+    QAction* action = AddWindowAction(window, name, caption, QKeySequence(key), nullptr);
+    QObject::connect(action, &QAction::triggered, window, [mark, step] { mark(step); });
+    menu->addAction(action);
+    actions[name] = action;
+    return action;
+  };
+  BlockActions block;
+  block.range = add("BlockRangeMenuItem", "블럭시작/끝", "Ctrl+L",
+                    [](RowMarks& m, const RowCodes& rows, size_t row) { m.Shift(rows, row); });
+  block.toggle = add("BlockToggleMenuItem", "블럭선택/해제", "Ctrl+B",
+                     [](RowMarks& m, const RowCodes& rows, size_t row) { m.Toggle(rows, row); });
+  block.all = add("BlockAllMarkMenuItem", "전체블럭", "Ctrl+A",
+                  [](RowMarks& m, const RowCodes& rows, size_t) { m.MarkAll(rows); });
+  block.free = add("BlockFreeMenuItem", "블럭전체해제", "Ctrl+U", [](RowMarks& m, const RowCodes&, size_t) { m.Free(); });
+  return block;
 }
 
 void ShowMenuOnContext(QTableView* grid, QMenu* menu) {

@@ -9,6 +9,11 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "views/RowMarks.h"
 
 class QAction;
 class QMenu;
@@ -61,14 +66,18 @@ QAction* AddWindowAction(QWidget* window, const char* name, const char* caption,
 
 // The four marking commands every list window has, as actions of `window`
 // added to `menu` in this order: "블럭시작/끝" (Ctrl+L), "블럭선택/해제"
-// (Ctrl+B), "전체블럭" (Ctrl+A), "블럭전체해제" (Ctrl+U).
+// (Ctrl+B), "전체블럭" (Ctrl+A), "블럭전체해제" (Ctrl+U). Each is kept in
+// `actions` under its name and hands its step to `mark`, which applies it to
+// the window's marks at the current row.
 struct BlockActions {
   QAction* range = nullptr;   // BlockRangeMenuItem
   QAction* toggle = nullptr;  // BlockToggleMenuItem
   QAction* all = nullptr;     // BlockAllMarkMenuItem
   QAction* free = nullptr;    // BlockFreeMenuItem
 };
-BlockActions AddBlockActions(QWidget* window, QMenu* menu);
+using MarkStep = void (*)(RowMarks&, const RowCodes&, size_t);
+BlockActions AddBlockActions(QWidget* window, QMenu* menu, std::map<std::string, QAction*>& actions,
+                             const std::function<void(MarkStep)>& mark);
 
 // Shows `menu` where the grid's context menu was asked for.
 void ShowMenuOnContext(QTableView* grid, QMenu* menu);

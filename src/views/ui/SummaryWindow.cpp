@@ -112,18 +112,7 @@ void SummaryWindow::CreateActions() {
 void SummaryWindow::CreateBlockActions() {
   popup_ = new QMenu(this);
   popup_->setObjectName(QStringLiteral("BlockPopUpMenu"));
-  BlockActions block = AddBlockActions(this, popup_);
-  actions_["BlockRangeMenuItem"] = block.range;
-  actions_["BlockToggleMenuItem"] = block.toggle;
-  actions_["BlockAllMarkMenuItem"] = block.all;
-  actions_["BlockFreeMenuItem"] = block.free;
-  connect(block.range, &QAction::triggered, this,
-          [this] { Mark([](RowMarks& m, const RowCodes& keys, size_t row) { m.Shift(keys, row); }); });
-  connect(block.toggle, &QAction::triggered, this,
-          [this] { Mark([](RowMarks& m, const RowCodes& keys, size_t row) { m.Toggle(keys, row); }); });
-  connect(block.all, &QAction::triggered, this,
-          [this] { Mark([](RowMarks& m, const RowCodes& keys, size_t) { m.MarkAll(keys); }); });
-  connect(block.free, &QAction::triggered, this, [this] { Mark([](RowMarks& m, const RowCodes&, size_t) { m.Free(); }); });
+  AddBlockActions(this, popup_, actions_, [this](MarkStep step) { Mark(step); });
   QAction* remove = AddWindowAction(this, "BlockDeleteMenuItem", "블럭삭제", QKeySequence("Ctrl+D"), nullptr);
   QAction* move = AddWindowAction(this, "BlockMoveMenuItem", "블럭이동", QKeySequence("Ctrl+M"), nullptr);
   actions_["BlockDeleteMenuItem"] = remove;
