@@ -99,25 +99,6 @@ void Extract(const fs::path& archive, const std::string& member, const fs::path&
   fs::remove_all(target, error);
 }
 
-void RemoveContents(const fs::path& directory) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(directory, error))
-    fs::remove_all(entry.path(), error);
-}
-
-// Empties `directory`, telling whether it was empty already; what was left
-// there is named on standard error.
-bool Empty(const fs::path& directory) {
-  bool was_empty = true;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    std::fprintf(stderr, "left behind: %s\n", entry.path().c_str());
-    was_empty = false;
-  }
-  RemoveContents(directory);
-  return was_empty;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -137,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tavrel::cli::OpenedProject project(dirs.program.path(), interaction);
     (void)project.Open(archive, dirs.null);
   }
-  RemoveContents(dirs.scratch.path());
-  bool clean = Empty(tavrel::data::UserFolder(dirs.program.path()));
-  clean = Empty(tavrel::data::TempFolder(dirs.program.path())) && clean;
+  tavrel::testing::RemoveContents(dirs.scratch.path());
+  bool clean = tavrel::testing::EmptyDirectory(tavrel::data::UserFolder(dirs.program.path()));
+  clean = tavrel::testing::EmptyDirectory(tavrel::data::TempFolder(dirs.program.path())) && clean;
   Require(clean);
   return 0;
 }

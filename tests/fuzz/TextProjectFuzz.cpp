@@ -65,25 +65,6 @@ void WriteProject(std::string_view input, const fs::path& directory) {
   }
 }
 
-void RemoveContents(const fs::path& directory) {
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(directory, error))
-    fs::remove_all(entry.path(), error);
-}
-
-// Empties `directory`, telling whether it was empty already; what was left
-// there is named on standard error.
-bool Empty(const fs::path& directory) {
-  bool was_empty = true;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    std::fprintf(stderr, "left behind: %s\n", entry.path().c_str());
-    was_empty = false;
-  }
-  RemoveContents(directory);
-  return was_empty;
-}
-
 // What `recalc` prints: the categories in code order with their amounts.
 void ReadCategories(const fs::path& work_dir) {
   tavrel::xbase::Table categories;
@@ -107,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (project.Open(dirs.project / "MAIN.TXT", dirs.null))
       ReadCategories(project.module().project().work_dir);
   }
-  RemoveContents(dirs.project.path());
-  bool clean = Empty(tavrel::data::UserFolder(dirs.program.path()));
-  clean = Empty(tavrel::data::TempFolder(dirs.program.path())) && clean;
+  tavrel::testing::RemoveContents(dirs.project.path());
+  bool clean = tavrel::testing::EmptyDirectory(tavrel::data::UserFolder(dirs.program.path()));
+  clean = tavrel::testing::EmptyDirectory(tavrel::data::TempFolder(dirs.program.path())) && clean;
   Require(clean);
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -38,6 +39,23 @@ std::string ReadFile(const std::filesystem::path& path) {
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void RemoveContents(const std::filesystem::path& directory) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error))
+    std::filesystem::remove_all(entry.path(), error);
+}
+
+bool EmptyDirectory(const std::filesystem::path& directory) {
+  bool was_empty = true;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    std::fprintf(stderr, "left behind: %s\n", entry.path().c_str());
+    was_empty = false;
+  }
+  RemoveContents(directory);
+  return was_empty;
 }
 
 }  // namespace tavrel::testing

@@ -28,4 +28,10 @@ class TempDir {
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
+// Removes everything inside `directory`, keeping the directory.
+void RemoveContents(const std::filesystem::path& directory);
+// Empties `directory`, telling whether it was empty already; what was left
+// there is named on standard error.
+bool EmptyDirectory(const std::filesystem::path& directory);
+
 }  // namespace tavrel::testing
