@@ -1,6 +1,7 @@
 #include "reports/OwnCursor.h"
 
 #include "data/FileRoutines.h"
+#include "xbase/Blanks.h"
 
 namespace tavrel::reports {
 
@@ -18,9 +19,6 @@ std::unique_ptr<xbase::Table> OpenOwnCursor(data::DataModuleTav10& module, std::
   return cursor;
 }
 
-std::string TrimEnd(std::string_view text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
+std::string TrimEnd(std::string_view text) { return std::string(xbase::TrimTrailingBlanks(text)); }
 
 }  // namespace tavrel::reports

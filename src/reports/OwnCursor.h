@@ -16,7 +16,7 @@ namespace tavrel::reports {
 std::unique_ptr<xbase::Table> OpenOwnCursor(data::DataModuleTav10& module, std::string_view table,
                                             std::string_view order = "CODE");
 
-// `text` without its trailing blanks.
+// `text` without its trailing padding (blanks and NULs), as a string of its own.
 std::string TrimEnd(std::string_view text);
 
 }  // namespace tavrel::reports
