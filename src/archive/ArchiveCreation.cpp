@@ -3,7 +3,8 @@
 // writing, else compresses the next piece, never more than a few ahead of
 // the writing, so memory stays a few pieces whatever the files' sizes. A
 // member's local header is written with its first piece and its checksum
-// and sizes filled in after its last.
+// and sizes filled in after its last; its central directory entry carries
+// the pieces' stored sizes, so that a reader can inflate them one by one.
 #include "archive/ArchiveCreation.h"
 
 #include <fcntl.h>
@@ -20,13 +21,15 @@
 
 #include "archive/ArchiveResult.h"
 #include "archive/Crc32.h"
+#include "archive/PieceTable.h"
 #include "archive/WorkerThreads.h"
 
 namespace tavrel::archive {
 
 namespace {
 
-constexpr size_t kPiece = size_t{1} << 20;       // input bytes per piece
+constexpr uint32_t kPieceShift = 20;
+constexpr size_t kPiece = size_t{1} << kPieceShift;  // input bytes per piece
 constexpr size_t kDictionary = size_t{32} << 10;  // what deflate can look back
 constexpr size_t kAhead = 8;                     // pieces compressed before they are written
 constexpr int kLevel = 6;
@@ -66,6 +69,7 @@ struct Member {
   uint32_t header_offset = 0;
   uint32_t crc = 0;
   uint64_t compressed = 0;
+  std::vector<uint32_t> stored_sizes;  // of its pieces, when deflated
 };
 
 // One piece of one member, compressed and waiting to be written.
@@ -265,6 +269,7 @@ class Creation {
     }
     member.crc = static_cast<uint32_t>(crc32_combine(member.crc, piece.crc, static_cast<z_off_t>(piece.length)));
     member.compressed += piece.bytes.size();
+    if (!member.file->store) member.stored_sizes.push_back(static_cast<uint32_t>(piece.bytes.size()));
     int code = Append(std::string_view(piece.bytes.data(), piece.bytes.size()));
     std::vector<char>().swap(piece.bytes);
     if (code != kDone || piece.index + 1 < member.pieces) return code;
@@ -291,7 +296,20 @@ class Creation {
     return header;
   }
 
+  static std::string PieceField(const Member& member) {
+    if (member.file->store) return {};
+    PieceTable table;
+    table.piece_shift = kPieceShift;
+    table.stored_sizes = member.stored_sizes;
+    std::string data = EncodePieceTable(table);
+    std::string field;
+    PutLe(field, PieceTable::kFieldId, 2);
+    PutLe(field, data.size(), 2);
+    return field + data;
+  }
+
   std::string CentralEntry(const Member& member) const {
+    std::string extra = PieceField(member);
     std::string entry;
     PutLe(entry, 0x02014b50, 4);
     PutLe(entry, (3 << 8) | 63, 2);  // made on Unix, by a writer of version 6.3
@@ -304,14 +322,14 @@ class Creation {
     PutLe(entry, member.compressed, 4);
     PutLe(entry, member.size, 4);
     PutLe(entry, member.file->name.size(), 2);
-    PutLe(entry, 0, 2);  // extra field
+    PutLe(entry, extra.size(), 2);
     PutLe(entry, 0, 2);  // comment
     PutLe(entry, 0, 2);  // disk
     PutLe(entry, 0, 2);  // internal attributes
     PutLe(entry, static_cast<uint64_t>(member.mode) << 16, 4);
     PutLe(entry, member.header_offset, 4);
     entry += member.file->name;
-    return entry;
+    return entry + extra;
   }
 
   // The central directory and its end record, then the rename into place.

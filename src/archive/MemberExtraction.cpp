@@ -2,9 +2,10 @@
 // inflated chunk of a member nobody is writing (writes first, so that few
 // chunks wait in memory), else the next chunk of a member nobody is
 // inflating, starting a new member (largest first) only when every started
-// one is busy. libzip hands over the stored bytes and zlib inflates them
+// one is busy. libzip hands over the stored bytes and they are inflated
 // here, so that the checksum, which libzip would compute on the inflating
-// thread, is computed on the writing one.
+// thread, is computed on the writing one: a whole piece at a time when the
+// member carries its piece table, else by zlib as a stream.
 #include "archive/MemberExtraction.h"
 
 #include <fcntl.h>
@@ -17,9 +18,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "archive/ArchiveResult.h"
 #include "archive/Crc32.h"
+#include "archive/PieceInflation.h"
 #include "archive/WorkerThreads.h"
 
 namespace tavrel::archive {
@@ -102,6 +107,10 @@ class MemberReader {
     library_checks_ = !ours;
     expected_crc_ = static_cast<uint32_t>(stat.crc);
     if (ours && stat.comp_method == ZIP_CM_DEFLATE) {
+      if (std::optional<PieceTable> table = PieceTableOf(index, stat)) {
+        pieces_ = std::make_unique<PieceInflater>(std::move(*table), stat.size);
+        return pieces_->ready() ? kDone : kOutOfMemory;
+      }
       if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return kOutOfMemory;
       inflating_ = true;
       input_.resize(kInputBuffer);
@@ -109,9 +118,11 @@ class MemberReader {
     return kDone;
   }
 
-  // Replaces `chunk` with the member's next bytes, at most `limit` of them;
-  // an empty chunk at the end.
+  // Replaces `chunk` with the member's next bytes, at most `limit` of them
+  // (or, read in pieces, its next piece: never more than the member's
+  // declared size leaves); an empty chunk at the end.
   int Next(std::vector<char>& chunk, size_t limit) {
+    if (pieces_) return NextPiece(chunk);
     chunk.resize(limit);
     size_t filled = 0;
     int code = inflating_ ? Inflate(chunk.data(), limit, filled) : Read(chunk.data(), limit, filled);
@@ -124,6 +135,27 @@ class MemberReader {
   uint32_t expected_crc() const { return expected_crc_; }
 
  private:
+  std::optional<PieceTable> PieceTableOf(zip_uint64_t index, const zip_stat_t& stat) {
+    if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) return std::nullopt;
+    zip_uint16_t length = 0;
+    const zip_uint8_t* field =
+        zip_file_extra_field_get_by_id(archive_, index, PieceTable::kFieldId, 0, &length, ZIP_FL_CENTRAL);
+    if (!field) return std::nullopt;
+    return DecodePieceTable(std::string_view(reinterpret_cast<const char*>(field), length), stat.size,
+                            stat.comp_size);
+  }
+
+  int NextPiece(std::vector<char>& chunk) {
+    chunk.clear();
+    if (pieces_->done()) return kDone;
+    input_.resize(pieces_->next_stored_size());
+    size_t filled = 0;
+    int code = Read(input_.data(), input_.size(), filled);
+    if (code != kDone) return code;
+    if (filled != input_.size()) return kArchiveDamaged;
+    return pieces_->Inflate(std::string_view(input_.data(), filled), chunk);
+  }
+
   int Read(char* out, size_t limit, size_t& filled) {
     while (filled < limit) {
       zip_int64_t n = zip_fread(file_, out + filled, limit - filled);
@@ -158,7 +190,8 @@ class MemberReader {
   zip_t* archive_ = nullptr;
   zip_file_t* file_ = nullptr;
   z_stream stream_{};
-  bool inflating_ = false;  // a deflated member, inflated here
+  std::unique_ptr<PieceInflater> pieces_;  // a member read in pieces
+  bool inflating_ = false;  // a deflated member, inflated here as a stream
   bool ended_ = false;      // the deflate stream has ended
   bool library_checks_ = false;
   uint32_t expected_crc_ = 0;

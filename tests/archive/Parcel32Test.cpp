@@ -19,6 +19,7 @@
 #include "archive/Crc32.h"
 #include "archive/ExtractionLimits.h"
 #include "archive/MemberSelection.h"
+#include "archive/PieceTable.h"
 #include "support/TempDir.h"
 #include "support/ZipFixture.h"
 #include "xbase/Cp949.h"
@@ -392,6 +393,92 @@ TEST_F(Parcel32Test, AWrongChecksumFailsTheExtraction) {
     EXPECT_EQ(log_.messages.back(), "Error: ZIP파일의 구조가 틀립니다.") << member;
     EXPECT_TRUE(fs::is_empty(target)) << member;
   }
+}
+
+// A member this library wrote is read a piece at a time, as its piece table
+// says. Data that does not make the pieces the table names is damaged; a
+// table that does not agree with the member's sizes is no table, and the
+// member is read as one stream.
+TEST_F(Parcel32Test, AMemberReadInPiecesMustAgreeWithItsPieceTable) {
+  fs::create_directories(dir_ / "work");
+  std::vector<fs::path> files = {dir_ / "work" / "GCOD11.DBF", dir_ / "work" / "ECOD40.DBF"};
+  testing::WriteFile(files[0], "settings");
+  testing::WriteFile(files[1], Filler((3 << 20) + 5, false, 11));
+  fs::path archive = dir_ / "P.Tav";
+  ASSERT_EQ(Create(archive, files), 0);
+  const std::string original = testing::ReadFile(archive);
+  auto [field, length] = testing::ZipCentralExtraField(original, "ECOD40.DBF", PieceTable::kFieldId);
+  ASSERT_NE(field, std::string::npos);
+  ASSERT_EQ(length, 2u + 4 * 4);  // version, piece size, four pieces
+  const size_t first_size = field + 2;
+
+  struct Case {
+    const char* name;
+    void (*edit)(std::string& bytes, size_t first_size);
+    bool extracts;
+  };
+  const Case cases[] = {
+      {"as written", [](std::string&, size_t) {}, true},
+      {"two stored sizes swapped", [](std::string& b, size_t at) { std::swap_ranges(&b[at], &b[at + 4], &b[at + 4]); },
+       false},
+      {"a size one byte out", [](std::string& b, size_t at) { ++b[at]; }, true},
+      {"another version", [](std::string& b, size_t at) { b[at - 2] = 9; }, true},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = original;
+    c.edit(bytes, first_size);
+    fs::path edited = dir_ / (std::string(c.name) + ".Tav");
+    testing::WriteFile(edited, bytes);
+    fs::path target = dir_ / (std::string("target ") + c.name);
+    fs::create_directories(target);
+    if (c.extracts) {
+      ASSERT_EQ(unzip_(0, "", edited.c_str(), "", target.c_str()), 0) << c.name;
+      EXPECT_TRUE(testing::ReadFile(target / "ECOD40.DBF") == testing::ReadFile(files[1])) << c.name;
+    } else {
+      EXPECT_EQ(unzip_(0, "", edited.c_str(), "", target.c_str()), 2) << c.name;
+      EXPECT_EQ(log_.messages.back(), "Error: ZIP파일의 구조가 틀립니다.") << c.name;
+      EXPECT_TRUE(fs::is_empty(target)) << c.name;
+    }
+  }
+}
+
+TEST(PieceTable, IsTakenOnlyWhenItAgreesWithItsMember) {
+  auto field = [](int version, int shift, std::vector<uint32_t> sizes) {
+    PieceTable table;
+    table.piece_shift = static_cast<uint32_t>(shift);
+    table.stored_sizes = std::move(sizes);
+    std::string encoded = EncodePieceTable(table);
+    encoded[0] = static_cast<char>(version);
+    return encoded;
+  };
+  constexpr uint64_t kMiB = 1 << 20;
+  struct Case {
+    std::string field;
+    uint64_t member_size;
+    uint64_t stored_size;
+    bool taken;
+  };
+  const Case cases[] = {
+      {field(1, 20, {100, 50}), kMiB + 1, 150, true},
+      {field(1, 20, {2}), 0, 2, true},                  // an empty member is one piece
+      {field(1, 20, {100, 50}), 2 * kMiB, 150, true},   // the last piece is whole
+      {field(1, 20, {100, 50}), 2 * kMiB + 1, 150, false},
+      {field(1, 20, {100, 50}), kMiB + 1, 151, false},
+      {field(1, 20, {100, 0}), kMiB + 1, 100, false},
+      {field(1, 20, {kMiB * 2, 50}), kMiB + 1, kMiB * 2 + 50, false},
+      {field(2, 20, {100, 50}), kMiB + 1, 150, false},
+      {field(1, 12, {100, 50}), 4096 + 1, 150, false},
+      {field(1, 30, {100}), kMiB, 100, false},
+      {field(1, 20, {100, 50}).substr(0, 9), kMiB + 1, 150, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(DecodePieceTable(c.field, c.member_size, c.stored_size).has_value(), c.taken) << "case " << i;
+  }
+  std::optional<PieceTable> table = DecodePieceTable(field(1, 20, {100, 50}), kMiB + 1, 150);
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->InflatedSize(0, kMiB + 1), kMiB);
+  EXPECT_EQ(table->InflatedSize(1, kMiB + 1), 1u);
 }
 
 // Every length around the folding's steps (16 and 64 bytes), at every

@@ -86,4 +86,17 @@ size_t ZipMemberDataOffset(const std::string& bytes, const std::string& name) {
   return local + 30 + Get(bytes, local + 26, 2) + Get(bytes, local + 28, 2);
 }
 
+std::pair<size_t, size_t> ZipCentralExtraField(const std::string& bytes, const std::string& name, uint16_t id) {
+  size_t entry = CentralEntry(bytes, name);
+  if (entry == std::string::npos) return {std::string::npos, 0};
+  size_t at = entry + 46 + Get(bytes, entry + 28, 2);
+  size_t end = at + Get(bytes, entry + 30, 2);
+  while (at + 4 <= end) {
+    size_t length = Get(bytes, at + 2, 2);
+    if (Get(bytes, at, 2) == id) return {at + 4, length};
+    at += 4 + length;
+  }
+  return {std::string::npos, 0};
+}
+
 }  // namespace tavrel::testing

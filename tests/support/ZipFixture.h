@@ -35,4 +35,9 @@ void MarkZipMemberSymbolicLink(const std::filesystem::path& path, const std::str
 // npos when there is no such member.
 size_t ZipMemberDataOffset(const std::string& bytes, const std::string& name);
 
+// Where the data of the extra field `id` of member `name`'s central
+// directory entry begins in the archive `bytes`, and its length; npos and 0
+// when there is no such field.
+std::pair<size_t, size_t> ZipCentralExtraField(const std::string& bytes, const std::string& name, uint16_t id);
+
 }  // namespace tavrel::testing
