@@ -18,7 +18,13 @@ class FieldSetter {
   void Text(std::string_view field, std::string_view value) {
     if (status_.ok()) status_ = row_.SetText(field, value);
   }
+  void Text(int field, std::string_view value) {
+    if (status_.ok()) status_ = row_.SetText(field, value);
+  }
   void Number(std::string_view field, double value) {
+    if (status_.ok()) status_ = row_.SetFloat(field, value);
+  }
+  void Number(int field, double value) {
     if (status_.ok()) status_ = row_.SetFloat(field, value);
   }
   void Integer(std::string_view field, int64_t value) {

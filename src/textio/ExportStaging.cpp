@@ -4,6 +4,7 @@
 #include "textio/ExportStaging.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,15 +39,11 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 bool IsBlank(std::string_view text) { return xbase::TrimBlanks(text).empty(); }
 
-// Character n is "1" when the row's JUKn holds a mark.
-std::string JukPattern(const xbase::Table& row) {
-  std::string pattern(kNoPattern);
-  for (int n = 1; n <= 8; ++n) {
-    if (!IsBlank(row.GetTextView("JUK" + std::to_string(n))))
-      pattern[static_cast<size_t>(n - 1)] = '1';
-  }
-  return pattern;
-}
+constexpr int kMarks = 8;  // JUK1 … JUK8
+// The text fields a staging row takes over as they stand.
+constexpr const char* kCopiedText[] = {"CODE", "CODE1", "NAME", "STAD", "UNIT", "QUAN", "REMARK",
+                                       "JUK1", "JUK2", "JUK3", "JUK4", "JUK5", "JUK6", "JUK7", "JUK8"};
+constexpr size_t kFirstMark = 7;  // where JUK1 stands in kCopiedText
 
 // The n of a percentage row's code "PPS0000000n": characters 10 and 11 read as
 // a number; 0 when they are no number from 1 to 8.
@@ -127,33 +124,57 @@ class Staging {
 
   // --- Copying ------------------------------------------------------------------
 
+  // A field of the source row and the staging row's field it goes to.
+  struct FieldPair {
+    int from = -1;
+    int to = -1;
+  };
+
+  // Looked up once: the copy reads and writes some thirty fields a row.
+  void FindCopiedFields() {
+    const xbase::Table& from = *source_;
+    for (size_t i = 0; i < std::size(kCopiedText); ++i) {
+      copied_text_[i] = {from.FindField(kCopiedText[i]), rows_.FindField(kCopiedText[i])};
+    }
+    const char* const prices[3] = {"CST", "LABOR", "EXPEN"};
+    const char* const bid_prices[3] = {"CST1", "LABOR1", "EXPEN1"};
+    for (int k = 0; k < 3; ++k) {
+      copied_prices_[k] = {from.FindField(kind_.components ? bid_prices[k] : prices[k]), rows_.FindField(prices[k])};
+    }
+    seq_ = {from.FindField("SEQ"), rows_.FindField("SEQ")};
+    rate_ = {from.FindField("JUKYULL"), rows_.FindField("JUKYULL")};
+    source_code_ = from.FindField("CODE");
+    source_item_code_ = from.FindField("CODE1");
+    source_supplied_ = from.FindField(kind_.components ? "GUB1" : "JIGUPJAJE");
+  }
+
+  // Character n is "1" when the row's JUKn holds a mark.
+  std::string JukPattern() const {
+    std::string pattern(kNoPattern);
+    for (size_t n = 0; n < kMarks; ++n) {
+      if (!IsBlank(source_->GetTextView(copied_text_[kFirstMark + n].from))) pattern[n] = '1';
+    }
+    return pattern;
+  }
+
   // A value the staging row cannot hold fails the export: left out, it
   // would come back from the text files as 0.
   Status FillRow() {
     const xbase::Table& from = *source_;
     data::FieldSetter row(rows_);
-    for (const char* field : {"CODE", "CODE1", "NAME", "STAD", "UNIT", "QUAN", "REMARK"}) {
-      row.Text(field, from.GetTextView(field));
-    }
-    for (int n = 1; n <= 8; ++n) {
-      std::string field = "JUK" + std::to_string(n);
-      row.Text(field, from.GetTextView(field));
-    }
-    row.Number("SEQ", from.GetFloat("SEQ"));
-    const char* const prices[3] = {"CST", "LABOR", "EXPEN"};
-    const char* const bid_prices[3] = {"CST1", "LABOR1", "EXPEN1"};
-    for (int k = 0; k < 3; ++k) {
-      row.Number(prices[k], from.GetFloat(kind_.components ? bid_prices[k] : prices[k]));
-    }
-    double rate = from.GetFloat("JUKYULL");
-    if (rate != 0) row.Number("JUKYULL", rate / 100);
-    if (StartsWith(from.GetTextView("CODE1"), "PPS")) FillPercentageOptions(row);
-    bool supplied = !IsBlank(from.GetTextView(kind_.components ? "GUB1" : "JIGUPJAJE"));
+    for (const FieldPair& field : copied_text_) row.Text(field.to, from.GetTextView(field.from));
+    row.Number(seq_.to, from.GetFloat(seq_.from));
+    for (const FieldPair& price : copied_prices_) row.Number(price.to, from.GetFloat(price.from));
+    double rate = from.GetFloat(rate_.from);
+    if (rate != 0) row.Number(rate_.to, rate / 100);
+    if (StartsWith(from.GetTextView(source_item_code_), "PPS")) FillPercentageOptions(row);
+    bool supplied = !IsBlank(from.GetTextView(source_supplied_));
     if (supplied) row.Text("JIGUPJAJE", AgencySuppliedMark());
     Status status = row.status();
     if (status.ok()) return status;
-    return status.WithContext(std::string(kind_.source) + " " + std::string(xbase::TrimTrailingBlanks(from.GetTextView("CODE"))) +
-                              " " + std::string(xbase::TrimTrailingBlanks(from.GetTextView("CODE1"))));
+    return status.WithContext(std::string(kind_.source) + " " +
+                              std::string(xbase::TrimTrailingBlanks(from.GetTextView(source_code_))) + " " +
+                              std::string(xbase::TrimTrailingBlanks(from.GetTextView(source_item_code_))));
   }
 
   // The options are kept as 1..4 and 1..3; any other value leaves them empty.
@@ -168,7 +189,7 @@ class Staging {
   // Rows come in category order, so the patterns seen so far are only those
   // of the current category.
   Status NotePattern(const std::string& pattern) {
-    std::string owner(xbase::TrimTrailingBlanks(source_->GetTextView("CODE")));
+    std::string_view owner = xbase::TrimTrailingBlanks(source_->GetTextView(source_code_));
     if (owner != pattern_owner_) {
       pattern_owner_ = owner;
       owner_patterns_.clear();
@@ -184,7 +205,7 @@ class Staging {
 
   Status CopyRow() {
     TAVREL_RETURN_IF_ERROR(rows_.AppendBlank());
-    std::string pattern = JukPattern(*source_);
+    std::string pattern = JukPattern();
     Status status = FillRow();
     if (status.ok()) status = NotePattern(pattern);
     if (status.ok()) status = rows_.SetText("JUKCODE", pattern);
@@ -196,11 +217,12 @@ class Staging {
   }
 
   bool CopyRows() {
+    FindCopiedFields();
     StartBar(source_->PhysicalRecordCount());
     Status status = source_->First();
     while (status.ok() && !source_->Eof() && source_->RecNo() != 0) {
       progress_.Step();
-      if (!StartsWith(source_->GetTextView("CODE1"), "ZZTM")) status = CopyRow();
+      if (!StartsWith(source_->GetTextView(source_item_code_), "ZZTM")) status = CopyRow();
       if (status.ok()) status = source_->Next();
     }
     if (status.ok()) status = rows_.Commit();
@@ -329,6 +351,13 @@ class Staging {
   xbase::Table& second_;
   xbase::Table& patterns_;
   std::unique_ptr<xbase::Table> source_;
+  FieldPair copied_text_[std::size(kCopiedText)];
+  FieldPair copied_prices_[3];
+  FieldPair seq_;
+  FieldPair rate_;
+  int source_code_ = -1;
+  int source_item_code_ = -1;
+  int source_supplied_ = -1;
   std::string pattern_owner_;
   std::set<std::string> owner_patterns_;
 };

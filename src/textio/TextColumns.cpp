@@ -1,5 +1,6 @@
 #include "textio/TextColumns.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,8 +102,38 @@ std::string CategoryCodeColumn(std::string_view code) {
   return out;
 }
 
+namespace {
+
+// The text "%.15g" writes for `value` when it is the shortest text that
+// reads back to it in fixed notation and has at most 15 significant digits
+// (every amount and most quantities): the 15-digit rounding of the value
+// then is that text. Empty for the other values, which take the long way.
+std::string PlainNumberText(double value) {
+  double magnitude = std::fabs(value);
+  if (value != 0 && (magnitude < 1e-4 || magnitude >= 1e15)) return {};  // "%g" writes an exponent
+  char text[64];
+  auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+  if (error != std::errc()) return {};
+  int significant = 0;
+  bool leading = true;
+  for (const char* c = text; c != end; ++c) {
+    if (*c < '0' || *c > '9') continue;
+    if (leading && *c == '0') continue;
+    leading = false;
+    ++significant;
+  }
+  // Zeros an integer ends with count as digits here but are no loss.
+  if (significant > 15) return {};
+  std::string plain(text, end);
+  return plain == "-0" ? "0" : plain;
+}
+
+}  // namespace
+
 std::optional<std::string> NumberText(double value, int width) {
   if (!std::isfinite(value)) return std::nullopt;
+  std::string plain = PlainNumberText(value);
+  if (!plain.empty() && static_cast<int>(plain.size()) <= width) return plain;
   // Fewer significant digits until it fits; %.*f never writes an exponent.
   for (int digits = 15; digits >= 1; --digits) {
     char text[64];

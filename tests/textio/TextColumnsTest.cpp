@@ -61,7 +61,8 @@ TEST(TextColumns, WritesAlignedColumnsWithoutSplittingCharacters) {
 TEST(TextColumns, WritesNumbersInPlainForm) {
   const std::pair<double, const char*> cases[] = {
       {12, "12"}, {1234.5, "1234.5"}, {0, "0"}, {-3, "-3"}, {0.03, "0.03"}, {0.00001, "0.00001"},
-      {123456789012.25, "123456789012"}, {1.0 / 3, "0.3333333333"},
+      {123456789012.25, "123456789012"}, {1.0 / 3, "0.3333333333"}, {0.1 + 0.2, "0.3"}, {-0.0, "0"},
+      {0.0001, "0.0001"}, {999999999999.0, "999999999999"}, {2.675, "2.675"},
   };
   for (auto [value, text] : cases) EXPECT_EQ(NumberText(value, 12).value_or("?"), text) << value;
   EXPECT_EQ(NumberText(1e13, 12), std::nullopt) << "no room for it";
