@@ -249,6 +249,9 @@ bool Recalculation::CollectMaterialList(ListCollection when, data::ProgressTarge
     progress.Step();
     status = list.Delete();
   }
+  // Deleted rows would stay in the file and its index until the project is
+  // next opened, and every collection in a session would walk more of them.
+  if (status.ok()) status = list.Zap();
   if (!status.ok()) return StopCollecting(progress, status);
   if (!EnsureOpen("EMST10", "CODE") || !EnsureOpen("ECOD30", "CODE") || !EnsureOpen("ECOD40", "CODE") ||
       !EnsurePrepared("ECOD20.DBF") || !EnsurePrepared("ECOD90.DBF")) {

@@ -170,6 +170,18 @@ TEST_F(MaterialListTest, CollectsResourcesFromItemsAnalysesAndShortSentences) {
   EXPECT_TRUE(interaction_.shown.empty()) << "regenerating does not ask";
 }
 
+// A session collects the list again and again: the file must not keep the
+// rows each collection replaced.
+TEST_F(MaterialListTest, CollectingAgainLeavesOnlyTheNewList) {
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(recalculation_.CollectMaterialList(ListCollection::kRegenerate, progress_));
+  }
+  xbase::Table& list = module_.Main("ELST20");
+  EXPECT_EQ(ListCodes(), (std::vector<std::string>{"5691002", "5699001", "A1", "A2", "A3"}));
+  EXPECT_EQ(list.PhysicalRecordCount(), 5u);
+  EXPECT_EQ(Number("ELST20", "A1", "CST"), 120);
+}
+
 TEST_F(MaterialListTest, ASentenceEndingInALineBreakIsOneLine) {
   // The interpreter reads "12000 =?TMA" with or without its final break as
   // one line, so the list must take both.
