@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <optional>
 
 #include "EstimateWorkspace.h"
+#include "FrameWatch.h"
 #include "OffscreenBenchmarks.h"
 #include "app/ProjectFiles.h"
 #include "app/ui/MainWindow.h"
@@ -141,12 +144,17 @@ void SetCounters(benchmark::State& state, const OpenProgram& program, int list_r
 void BM_RecalculateCommand(benchmark::State& state) {
   OpenProgram* program = Shared();
   if (!program) return state.SkipWithError("the estimate could not be opened");
+  FrameWatch frames;
+  double longest_frame = 0;
   for (auto _ : state) {
+    frames.Start();
     program->window->Action("ActionReCalculation")->trigger();
     Show(*program->window);
+    longest_frame = std::max(longest_frame, frames.Stop());
     if (program->interaction.shown() != 0) return state.SkipWithError("the recalculation failed");
   }
   SetCounters(state, *program);
+  state.counters["longest_frame_ms"] = longest_frame;
 }
 BENCHMARK(BM_RecalculateCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -166,7 +174,12 @@ bool Reopen(OpenProgram& program) {
 // list came.
 bool OpenBatchWindow(OpenProgram& program, int& list_rows) {
   std::unique_ptr<views::ui::BatchPriceWindow> batch = MakeBatchWindow(program);
+  // As the main window opens it: shown, and activated from the event loop
+  // once it is up.
   batch->show();
+  QElapsedTimer waited;
+  waited.start();
+  while (!batch->activated() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 5);
   bool usable = batch->Activate();
   Show(*batch);
   if (!usable || !ListIsShown(program, *batch)) return false;
@@ -183,6 +196,8 @@ void BM_OpenBatchPriceWindow(benchmark::State& state) {
   OpenProgram* program = Shared();
   if (!program) return state.SkipWithError("the estimate could not be opened");
   int list_rows = 0;
+  FrameWatch frames;
+  double longest_frame = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bool ready = Reopen(*program);
@@ -191,11 +206,15 @@ void BM_OpenBatchPriceWindow(benchmark::State& state) {
     }
     if (!ready) return state.SkipWithError("the project did not open afresh");
     state.ResumeTiming();
-    if (!OpenBatchWindow(*program, list_rows)) return state.SkipWithError("the list was not collected");
+    frames.Start();
+    bool collected = OpenBatchWindow(*program, list_rows);
+    longest_frame = std::max(longest_frame, frames.Stop());
+    if (!collected) return state.SkipWithError("the list was not collected");
     // The window's layout went to the settings file as it closed; that is
     // counted, as the user waits for it too.
   }
   SetCounters(state, *program, list_rows);
+  state.counters["longest_frame_ms"] = longest_frame;
 }
 BENCHMARK(BM_OpenBatchPriceWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -210,13 +229,18 @@ void BM_ApplyListPrices(benchmark::State& state) {
   if (!batch->Activate()) return state.SkipWithError("the batch window did not open");
   Show(*batch);
   if (!ListIsShown(*program, *batch)) return state.SkipWithError("the list was not collected");
+  FrameWatch frames;
+  double longest_frame = 0;
   for (auto _ : state) {
+    frames.Start();
     batch->Action("ActionNaeyukUpdate")->trigger();
     Show(*program->window);
     Show(*batch);
+    longest_frame = std::max(longest_frame, frames.Stop());
     if (!ListIsShown(*program, *batch)) return state.SkipWithError("the prices were not applied");
   }
   SetCounters(state, *program, batch->model()->rowCount());
+  state.counters["longest_frame_ms"] = longest_frame;
 }
 BENCHMARK(BM_ApplyListPrices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

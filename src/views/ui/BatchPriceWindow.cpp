@@ -8,6 +8,7 @@
 #include <QStatusTipEvent>
 #include <QTableView>
 #include <QTimer>
+#include <QWindow>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,6 +29,10 @@ namespace tavrel::views::ui {
 namespace {
 
 constexpr const char* kWindowName = "Tav11_00Form";
+// How often, and how long apart, a shown window is looked at before it is
+// activated whether it is on the screen or not.
+constexpr int kShowWaits = 50;
+constexpr int kShowWaitMilliseconds = 10;
 constexpr const char* kGridName = "wwDBGridElst20";
 
 // Directs the module's progress to a window's own panel for as long as it
@@ -157,8 +162,21 @@ int BatchPriceWindow::Run() { return exec(); }
 void BatchPriceWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   // Once the window is up, so that a question of the collection is asked
-  // over it.
-  if (!activated_) QTimer::singleShot(0, this, [this] { Activate(); });
+  // over it and its progress is seen.
+  if (!activated_) ActivateWhenShown(kShowWaits);
+}
+
+// The system puts a shown window on the screen a little later; until then
+// nothing drawn on it appears, and the collection would look frozen. A
+// system that never says so still gets the window activated, after half a
+// second.
+void BatchPriceWindow::ActivateWhenShown(int tries_left) {
+  QTimer::singleShot(tries_left == kShowWaits ? 0 : kShowWaitMilliseconds, this, [this, tries_left] {
+    if (activated_) return;
+    QWindow* window = windowHandle();
+    if (window && !window->isExposed() && tries_left > 0) return ActivateWhenShown(tries_left - 1);
+    Activate();
+  });
 }
 
 bool BatchPriceWindow::event(QEvent* event) {

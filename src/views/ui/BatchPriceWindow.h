@@ -41,6 +41,7 @@ class BatchPriceWindow : public QDialog {
   // otherwise collects the material list, asking first when it has rows.
   // Runs once per window; later calls return whether the window is usable.
   bool Activate();
+  bool activated() const { return activated_; }
 
   QAction* Action(const char* name) const;
   QTableView* grid() const { return grid_; }
@@ -87,6 +88,10 @@ class BatchPriceWindow : public QDialog {
   MaterialListDelegate* delegate_ = nullptr;
   ProgressPanel* progress_ = nullptr;
   std::map<std::string, QAction*> actions_;
+  // Activates the window once the system shows it: the collection's
+  // progress can only be drawn on a window that is on the screen.
+  void ActivateWhenShown(int tries_left);
+
   bool activated_ = false;
   bool usable_ = false;
 };
