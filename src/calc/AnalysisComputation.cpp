@@ -61,6 +61,8 @@ Status AnalysisComputation::ComputeAnalysis(std::string_view code) {
   if (computed_.count(root)) return Status::Ok();
   AnalysisUseOptions options;
   options.with_sentences = true;
+  // What a computed analysis uses was computed before it: no need to walk it.
+  options.settled = &computed_;
   std::vector<AnalysisUse> uses;
   Result<bool> expanded = ExpandAnalysisUse(cursors_.headings, cursors_.lines, &cursors_.sentences,
                                             options, root, uses, interaction_);
@@ -147,6 +149,7 @@ PriceSet AnalysisComputation::AmountsOfCurrentLine() const {
 Status AnalysisComputation::ComputeRateLines(std::string_view code) {
   for (int walk = 0; walk < kRateWalks; ++walk) {
     bool has_rate_row = false;
+    bool changed = false;
     Result<bool> found = FirstLine(code);
     if (!found.ok()) return found.status();
     xbase::Table& lines = cursors_.lines;
@@ -155,16 +158,19 @@ Status AnalysisComputation::ComputeRateLines(std::string_view code) {
       if (data::ItemCodeClass(item_code) == kRateClass) {
         has_rate_row = true;
         char flag = item_code.empty() ? 0 : item_code.back();
-        TAVREL_RETURN_IF_ERROR(ComputeRateRow(code, flag));
+        TAVREL_RETURN_IF_ERROR(ComputeRateRow(code, flag, changed));
       }
       TAVREL_RETURN_IF_ERROR(lines.Next());
     }
-    if (!has_rate_row) break;
+    // A walk reads only what the lines hold and writes only the percentage
+    // rows: one that changed none of them leaves every later walk the same
+    // lines, and so nothing to change either.
+    if (!has_rate_row || !changed) break;
   }
   return Status::Ok();
 }
 
-Status AnalysisComputation::ComputeRateRow(std::string_view code, char flag) {
+Status AnalysisComputation::ComputeRateRow(std::string_view code, char flag, bool& changed) {
   if (flag < '1' || flag > '8') {
     return Status::InvalidArgument("a percentage row's code must end in 1 to 8");
   }
@@ -201,7 +207,10 @@ Status AnalysisComputation::ComputeRateRow(std::string_view code, char flag) {
     Extended(&column)[kPriceColumns] = target == 2 ? prices.expense : prices.material;
     for (int k = 0; k < kPriceColumns; ++k) column[k] = results[k];
   }
-  return WritePrices(lines, line_fields_, prices, overflows_);
+  PriceSet stored = ReadPrices(lines, line_fields_);
+  TAVREL_RETURN_IF_ERROR(WritePrices(lines, line_fields_, prices, overflows_));
+  if (!SamePrices(stored, ReadPrices(lines, line_fields_))) changed = true;
+  return Status::Ok();
 }
 
 Status AnalysisComputation::SumAnalysisLines(std::string_view code) {

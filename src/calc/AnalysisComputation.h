@@ -60,7 +60,7 @@ class AnalysisComputation {
   Result<bool> FirstLine(std::string_view code);
   bool OnLineOf(std::string_view code) const;
   Status TransferOneLine();
-  Status ComputeRateRow(std::string_view code, char flag);
+  Status ComputeRateRow(std::string_view code, char flag, bool& changed);
   PriceSet AmountsOfCurrentLine() const;
   Status ComputeOne(const std::string& code);
 
@@ -80,7 +80,8 @@ class AnalysisComputation {
   int line_base_ = -1;
   int line_target_ = -1;
   int line_rate_ = -1;
-  std::set<std::string> computed_;
+  // Computed with everything they use (a code is added only after its uses).
+  std::set<std::string, std::less<>> computed_;
 };
 
 }  // namespace tavrel::calc

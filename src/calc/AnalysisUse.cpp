@@ -133,6 +133,7 @@ class Expansion {
   Result<bool> ExpandRow(size_t row) {
     expanding_ = row;
     const std::string code = list_[row].code;  // a copy: the list grows below
+    if (options_.settled && options_.settled->count(Trimmed(code)) != 0) return true;
     // A row without a path code gives its children none either: "" + "01"
     // would pose as the root's path code.
     next_path_code_ = list_[row].path_code.empty() ? "" : list_[row].path_code + "01";

@@ -3,6 +3,8 @@
 // each path — and the refusal of an analysis that ends up using itself.
 #pragma once
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,13 @@ struct AnalysisUseOptions {
   // -1 keeps the walk's order; 0 sorts by code, 1 by path code, 2 by factor
   // text, ascending and without regard to case, as list views sort.
   int sort_column = -1;
+  // Codes (without padding) whose uses a caller knows already: they are
+  // listed where they are reached, but what they use is not walked again.
+  // Whatever such a code uses must be in the set too, as it is when the set
+  // holds the codes of whole walks that ended without a circular use; then
+  // the walk finds the same uses of the other codes, in the same order, and
+  // the same circular uses.
+  const std::set<std::string, std::less<>>* settled = nullptr;
 };
 
 // Fills `list` (cleared first) with `root_code` and, breadth first, every use

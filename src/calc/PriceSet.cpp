@@ -61,6 +61,13 @@ PriceSet ReadPrices(const xbase::Table& row, const PriceFields& fields) {
   return prices;
 }
 
+bool SamePrices(const PriceSet& a, const PriceSet& b) {
+  for (int k = 0; k < kPriceColumns; ++k) {
+    if (a.material[k] != b.material[k] || a.expense[k] != b.expense[k]) return false;
+  }
+  return a.labour == b.labour;
+}
+
 namespace {
 
 bool SameAsStored(const xbase::Table& row, const PriceFields& fields, const PriceSet& prices) {

@@ -33,6 +33,8 @@ struct PriceFields {
 };
 
 PriceSet ReadPrices(const xbase::Table& row, const PriceFields& fields);
+// Whether every column of `a` equals that of `b`.
+bool SamePrices(const PriceSet& a, const PriceSet& b);
 
 // Writes the fifteen columns into the current row and posts it. Every value
 // that fits its field is written; one that does not leaves its field as it

@@ -262,7 +262,7 @@ bool Recalculation::CollectMaterialList(ListCollection when, data::ProgressTarge
   SetChangeHandlers(false);
   xbase::Table& items = module_.Second("EMST10");
   StartProgress(progress, "내역서 파일 집계중 입니다.", items.PhysicalRecordCount());
-  std::set<std::string> collected;
+  Collected collected;
   status = data::ForEachRecord(items, [&] {
     progress.Step();
     return CollectItem(items, collected);
@@ -282,7 +282,7 @@ bool Recalculation::StopCollecting(data::ProgressTarget& progress, const Status&
   return Stop(status);
 }
 
-Status Recalculation::CollectItem(xbase::Table& item, std::set<std::string>& collected) {
+Status Recalculation::CollectItem(xbase::Table& item, Collected& collected) {
   std::string code(xbase::TrimTrailingBlanks(item.GetTextView("CODE1")));
   switch (data::ItemCodeClass(code)) {
     case 1:
@@ -298,21 +298,25 @@ Status Recalculation::CollectItem(xbase::Table& item, std::set<std::string>& col
   }
 }
 
-Status Recalculation::CollectAnalysisResources(const std::string& code, std::set<std::string>& collected) {
-  // Collecting an analysis again adds the same rows in the same order, which
-  // changes nothing: the first non-zero price of a code has won already.
+// Collecting an analysis again adds the same rows in the same order, which
+// changes nothing: the first non-zero price (and remark) of a code has won
+// already. So each analysis, as an item's or as a use of another, is
+// collected once, and the walk does not go below one collected before.
+Status Recalculation::CollectAnalysisResources(const std::string& code, Collected& collected) {
   if (collected.count(code)) return Status::Ok();
   xbase::Table& headings = module_.Second("ECOD30");
   xbase::Table& lines = module_.Second("ECOD40");
   xbase::Table& sentences = module_.Second("ECOD90");
   std::vector<AnalysisUse> uses;
-  Result<bool> expanded = ExpandAnalysisUse(headings, lines, &sentences, AnalysisUseOptions(), code,
-                                            uses, module_.interaction());
+  AnalysisUseOptions options;
+  options.settled = &collected;
+  Result<bool> expanded = ExpandAnalysisUse(headings, lines, &sentences, options, code, uses, module_.interaction());
   if (!expanded.ok()) return expanded.status();
   // A circular use has been reported; the analysis adds nothing.
   if (!*expanded) return Status::Ok();
   for (const AnalysisUse& use : uses) {
     std::string used(xbase::TrimTrailingBlanks(use.code));
+    if (!collected.insert(used).second) continue;
     int code_class = data::ItemCodeClass(used);
     if (code_class == 4 && HasCode(headings, used)) {
       if (!HasCode(lines, used)) {
@@ -330,7 +334,6 @@ Status Recalculation::CollectAnalysisResources(const std::string& code, std::set
       if (sentence::SplitSentenceLines(*text).size() < 2) TAVREL_RETURN_IF_ERROR(AddToMaterialList(sentences));
     }
   }
-  collected.insert(code);
   return Status::Ok();
 }
 

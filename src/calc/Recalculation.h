@@ -89,8 +89,10 @@ class Recalculation {
   bool ReportOverflows();
   bool ReportDuplicateCodes(const std::vector<std::string>& duplicated);
   static bool IsComputationFailure(const Status& status);
-  Status CollectItem(xbase::Table& item, std::set<std::string>& collected);
-  Status CollectAnalysisResources(const std::string& code, std::set<std::string>& collected);
+  // The analyses whose resources (and whose uses' resources) are in the list.
+  using Collected = std::set<std::string, std::less<>>;
+  Status CollectItem(xbase::Table& item, Collected& collected);
+  Status CollectAnalysisResources(const std::string& code, Collected& collected);
   Status AddToMaterialList(const xbase::Table& source);
   Status MergeListRow(xbase::Table& list, const xbase::Table& source, const char* const (&price_fields)[3]);
   Status FillListRow(xbase::Table& list, const xbase::Table& source, const std::string& code,
