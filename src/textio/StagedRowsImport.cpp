@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "data/CodeLookup.h"
 #include "data/FieldSetter.h"
@@ -240,6 +243,7 @@ Status StagedRowsImport::CopyToTarget() {
     return Status::IoError(FileName(layout_.target) + " cannot be prepared");
   }
   change_handlers_(false);
+  copied_.clear();
   // Every row is copied or the import fails: a bill missing some of its rows
   // would be saved over the user's text files without a word.
   Status status = data::ForEachRecord(staging, [&]() -> Status {
@@ -253,31 +257,53 @@ Status StagedRowsImport::CopyToTarget() {
   return status;
 }
 
-Status StagedRowsImport::CopyRow(xbase::Table& staging, xbase::Table& target) {
-  data::FieldSetter row(target);
-  auto copy = [&](const char* from, const char* to) { row.Copy(staging, from, to); };
+namespace {
+
+// The fields a row takes over, from the staging row's field to the target's:
+// the same names, the quantity also as the kept quantities, and the prices
+// into every price column an analysis line has.
+std::vector<std::pair<std::string, std::string>> CopiedFields(bool items) {
+  std::vector<std::pair<std::string, std::string>> fields;
   for (const char* field : {"CODE", "SEQ", "CODE1", "NAME", "STAD", "UNIT", "QUAN", "REMARK", "SONJUK",
                             "SONSAVE", "JUKYULL"}) {
-    copy(field, field);
+    fields.emplace_back(field, field);
   }
-  copy("QUAN", "SQUAN");
+  fields.emplace_back("QUAN", "SQUAN");
   for (int n = 1; n <= kMaxPercentageRows; ++n) {
     std::string field = "JUK" + std::to_string(n);
-    copy(field.c_str(), field.c_str());
+    fields.emplace_back(field, field);
   }
-  bool items = layout_.code_width == 12;
   if (items) {
-    copy("QUAN", "JUNQUAN");
-    for (const char* field : {"CST", "LABOR", "EXPEN", "JIGUPJAJE"}) copy(field, field);
+    fields.emplace_back("QUAN", "JUNQUAN");
+    for (const char* field : {"CST", "LABOR", "EXPEN", "JIGUPJAJE"}) fields.emplace_back(field, field);
   } else {
     for (const char* column : {"1", "2", "3", "4", "5", "LOW", "HIGH"}) {
-      copy("CST", (std::string("CST") + column).c_str());
-      copy("EXPEN", (std::string("EXPEN") + column).c_str());
+      fields.emplace_back("CST", std::string("CST") + column);
+      fields.emplace_back("EXPEN", std::string("EXPEN") + column);
     }
-    for (const char* column : {"1", "LOW", "HIGH"}) copy("LABOR", (std::string("LABOR") + column).c_str());
-    // Components supplied by the agency are marked in GUB1.
-    if (staging.GetTextView("JIGUPJAJE") == AgencySuppliedMark()) row.Text("GUB1", "2");
+    for (const char* column : {"1", "LOW", "HIGH"}) fields.emplace_back("LABOR", std::string("LABOR") + column);
   }
+  return fields;
+}
+
+}  // namespace
+
+Status StagedRowsImport::CopyRow(xbase::Table& staging, xbase::Table& target) {
+  // Looked up once a copy: some forty fields a row.
+  if (copied_.empty()) {
+    for (const auto& [from, to] : CopiedFields(layout_.code_width == 12)) {
+      copied_.push_back({staging.FindField(from), target.FindField(to), to});
+    }
+  }
+  Status status;
+  for (const CopiedField& field : copied_) {
+    status = field.to >= 0 ? target.CopyField(staging, field.from, field.to)
+                           : Status::InvalidArgument("no field " + field.to_name);
+    if (!status.ok()) return status;
+  }
+  data::FieldSetter row(target);
+  // Components supplied by the agency are marked in GUB1.
+  if (layout_.code_width != 12 && staging.GetTextView("JIGUPJAJE") == AgencySuppliedMark()) row.Text("GUB1", "2");
   // No percentage row is its own base.
   std::string_view item_code = staging.GetTextView("CODE1");
   if (data::ItemCodeClass(item_code) == 6 && item_code.size() >= 11 && item_code[10] >= '1' &&

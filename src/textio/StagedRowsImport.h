@@ -52,11 +52,19 @@ class StagedRowsImport {
   // A column of MAINPART.TXT; UNITPART.TXT's sit one byte to the left.
   std::string_view Column(std::string_view line, int first, int width) const;
 
+  // A field a copied row takes over, by its place in each table.
+  struct CopiedField {
+    int from = -1;
+    int to = -1;
+    std::string to_name;  // for the message when the target lacks it
+  };
+
   data::DataModuleTav10& module_;
   data::ProgressTarget& progress_;
   std::function<void(bool)> change_handlers_;
   const StagedLayout& layout_;
   int generated_codes_ = 0;
+  std::vector<CopiedField> copied_;  // looked up at the first row of a copy
   std::vector<std::string> unlinked_;  // percentage rows past the eighth
 };
 

@@ -774,6 +774,28 @@ Status Table::SetFloat(int index, double value) {
   return Status::Ok();
 }
 
+Status Table::CopyField(const Table& source, int from, int to) {
+  auto kind_of = [](const Table& table, int index) {
+    bool stored = index >= 0 && index < table.FieldCount() && !table.IsCalculated(index);
+    return stored ? table.Field(index).kind : FieldKind::kMemo;  // anything but the two below
+  };
+  auto is_number = [](FieldKind kind) { return kind == FieldKind::kNumber || kind == FieldKind::kInteger; };
+  FieldKind from_kind = kind_of(source, from);
+  FieldKind to_kind = kind_of(*this, to);
+  if (from_kind == FieldKind::kText && to_kind == FieldKind::kText) return SetText(to, source.GetTextView(from));
+  if (is_number(from_kind) && is_number(to_kind)) {
+    std::string_view stored = TrimBlanks(source.StoredBytes(from));
+    if (stored.empty()) return SetText(to, "");
+    double value = stored[0] == '*' ? 0.0 : source.GetFloat(from);
+    double magnitude = std::fabs(value);
+    // The shortest text reads back as the same number, so storing the number
+    // stores what the text would; zero (of either sign) is the text "0".
+    if (value == 0) return SetFloat(to, 0.0);
+    if (magnitude >= 1e-5 && magnitude < 1e16) return SetFloat(to, value);
+  }
+  return SetText(to, source.GetText(from));
+}
+
 Status Table::SetInteger(int index, int64_t value) {
   return SetFloat(index, static_cast<double>(value));
 }

@@ -172,6 +172,10 @@ class Table {
   Status SetFloat(int index, double value);
   Status SetInteger(int index, int64_t value);
   Status SetBool(int index, bool value);
+  // SetText(to, source.GetText(from)), without making the text when both
+  // are stored text fields, or stored number fields holding a number the
+  // text would carry in fixed notation.
+  Status CopyField(const Table& source, int from, int to);
 
   std::string GetText(std::string_view name) const { return GetText(FindField(name)); }
   std::string_view GetTextView(std::string_view name) const { return GetTextView(FindField(name)); }

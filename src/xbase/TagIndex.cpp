@@ -40,7 +40,7 @@ void TagIndex::Clear() {
   keys_.clear();
   included_.clear();
   order_.clear();
-  pending_.clear();
+  ClearPending();
   record_count_ = 0;
   needs_rebuild_ = false;
   version_ = NextVersion();
@@ -94,7 +94,7 @@ void TagIndex::SortByKey(std::vector<uint32_t>& records) const {
 void TagIndex::EnsureOrdered() const {
   if (needs_rebuild_) {
     order_.clear();
-    pending_.clear();
+    ClearPending();
     for (uint32_t n = 1; n <= record_count_; ++n) {
       if (IsIncluded(n)) order_.push_back(n);
     }
@@ -113,15 +113,35 @@ void TagIndex::EnsureOrdered() const {
   size_t middle = order_.size();
   order_.insert(order_.end(), pending_.begin(), pending_.end());
   std::inplace_merge(order_.begin(), order_.begin() + static_cast<long>(middle), order_.end(), less);
+  ClearPending();
+}
+
+void TagIndex::AddPending(uint32_t record_number) {
+  if (pending_place_.size() < record_number) pending_place_.resize(std::max<size_t>(record_number, record_count_), 0);
+  pending_.push_back(record_number);
+  pending_place_[record_number - 1] = static_cast<uint32_t>(pending_.size());
+}
+
+bool TagIndex::TakePending(uint32_t record_number) {
+  if (record_number > pending_place_.size() || pending_place_[record_number - 1] == 0) return false;
+  // The last pending record takes the place of the one that goes: the
+  // pending records are sorted when they are placed, so their order is free.
+  size_t at = pending_place_[record_number - 1] - 1;
+  uint32_t last = pending_.back();
+  pending_[at] = last;
+  pending_place_[last - 1] = static_cast<uint32_t>(at + 1);
+  pending_.pop_back();
+  pending_place_[record_number - 1] = 0;
+  return true;
+}
+
+void TagIndex::ClearPending() const {
+  for (uint32_t record : pending_) pending_place_[record - 1] = 0;
   pending_.clear();
 }
 
 void TagIndex::RemoveFromOrder(uint32_t record_number) {
-  auto pending = std::find(pending_.begin(), pending_.end(), record_number);
-  if (pending != pending_.end()) {
-    pending_.erase(pending);
-    return;
-  }
+  if (TakePending(record_number)) return;
   auto less = [this](uint32_t a, uint32_t b) { return Less(a, b); };
   auto found = std::lower_bound(order_.begin(), order_.end(), record_number, less);
   if (found != order_.end() && *found == record_number) order_.erase(found);
@@ -153,12 +173,12 @@ void TagIndex::SetRecord(uint32_t record_number, std::string_view record) {
     order_.push_back(record_number);
   } else {
     // Records given their keys out of order (a bulk append in another order
-    // than this tag's) are merged in runs: a run as long as the square root
-    // of the order keeps both the merges and the search of the run in
-    // RemoveFromOrder well short of a pass over the order per record.
-    size_t run = std::max<size_t>(64, static_cast<size_t>(std::sqrt(static_cast<double>(order_.size()))));
+    // than this tag's) are merged in runs. A pending record is found at
+    // once, so a run can grow with the order: with an eighth of it, the
+    // merges of a bulk append cost a few passes over the order in all.
+    size_t run = std::max<size_t>(64, order_.size() / 8);
     if (!is_new && pending_.size() >= run) EnsureOrdered();
-    pending_.push_back(record_number);
+    AddPending(record_number);
   }
 }
 
@@ -185,7 +205,7 @@ bool TagIndex::AdoptOrder(std::vector<uint32_t>& records, std::string_view keys)
     if (p > 0 && !Less(records[p - 1], record)) return false;
   }
   order_.swap(records);
-  pending_.clear();
+  ClearPending();
   needs_rebuild_ = false;
   return true;
 }

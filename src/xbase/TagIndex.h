@@ -81,6 +81,10 @@ class TagIndex {
   void SortByKey(std::vector<uint32_t>& records) const;
   void EnsureOrdered() const;
   void RemoveFromOrder(uint32_t record_number);
+  void AddPending(uint32_t record_number);
+  // Takes `record_number` out of the pending records; false when it is not one.
+  bool TakePending(uint32_t record_number);
+  void ClearPending() const;
   bool IsIncluded(uint32_t record_number) const { return included_[record_number - 1] != 0; }
 
   TagDefinition definition_;
@@ -91,6 +95,9 @@ class TagIndex {
   uint32_t record_count_ = 0;
   mutable std::vector<uint32_t> order_;    // sorted record numbers
   mutable std::vector<uint32_t> pending_;  // included records not yet placed
+  // Where record n stands in pending_, plus one (0: not pending), so that a
+  // record given a new key right after it was appended is found at once.
+  mutable std::vector<uint32_t> pending_place_;
   mutable bool needs_rebuild_ = false;     // unique tags rebuild after changes
   uint64_t version_ = 0;  // see NextVersion
   std::string scratch_;

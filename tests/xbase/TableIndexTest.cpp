@@ -134,6 +134,38 @@ TEST_F(TableIndexTest, KeysGivenOutOfOrderInBulkEndInOrder) {
   EXPECT_EQ(by_code1.size(), expected.size());
 }
 
+// Rows appended in no order of the tag wait to be placed; changing their
+// keys again before anything is looked up, in any order, must leave each
+// once in the order, under its last key.
+TEST_F(TableIndexTest, KeysChangedWhileWaitingToBePlacedEndInOrder) {
+  Table table;
+  ASSERT_TRUE(table.Open(path_).ok());
+  std::vector<std::string> bookmarks;
+  std::map<std::string, std::string> code_of;  // bookmark -> code
+  for (int n = 0; n < 400; ++n) {
+    std::string code = std::to_string(5000 + n * 37 % 401);
+    ASSERT_TRUE(table.AppendBlank().ok());
+    ASSERT_TRUE(table.SetText("CODE", code).ok());
+    ASSERT_TRUE(table.Post().ok());
+    bookmarks.push_back(table.GetBookmark());
+    code_of[bookmarks.back()] = code;
+  }
+  // The first, a middle and every seventh row: none of them the last added.
+  for (size_t n = 0; n < bookmarks.size(); n += 7) {
+    ASSERT_TRUE(table.GotoBookmark(bookmarks[n]).ok());
+    ASSERT_TRUE(table.Edit().ok());
+    std::string code = "Y" + std::to_string(1000 - n);
+    ASSERT_TRUE(table.SetText("CODE", code).ok());
+    ASSERT_TRUE(table.Post().ok());
+    code_of[bookmarks[n]] = code;
+  }
+  std::vector<std::string> expected;
+  for (const auto& [bookmark, code] : code_of) expected.push_back(code);
+  std::sort(expected.begin(), expected.end());
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  EXPECT_EQ(Codes(table), expected);
+}
+
 TEST_F(TableIndexTest, SeeksPartialKeys) {
   Table table;
   ASSERT_TRUE(table.Open(path_).ok());

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -120,6 +121,43 @@ TEST_F(TableTest, ANumberThatDoesNotFitIsAnErrorAndLeavesTheField) {
   EXPECT_EQ(table.GetInteger("QTY"), 9999);
   EXPECT_TRUE(table.SetText("CST", "12x").IsInvalidArgument());
   EXPECT_TRUE(table.SetText("DAY", "2026-12-13").IsInvalidArgument());
+}
+
+// Copying a field stores exactly what setting it to the other field's text
+// stores, whatever the two fields' kinds, sizes and values.
+TEST_F(TableTest, CopyingAFieldStoresWhatItsTextWould) {
+  std::vector<FieldSpec> fields = {{"T", 'C', 10, 0}, {"N", 'N', 20, 0}, {"D", 'N', 15, 8}, {"W", 'N', 12, 2}};
+  auto make = [&](const char* name) {
+    std::filesystem::path path = dir_ / name;
+    EXPECT_TRUE(DbfFile::Create(*FileSystem::Default(), path, fields).ok());
+    auto table = std::make_unique<Table>();
+    EXPECT_TRUE(table->Open(path).ok());
+    EXPECT_TRUE(table->Insert().ok());
+    return table;
+  };
+  std::unique_ptr<Table> source = make("FROM.DBF");
+  std::unique_ptr<Table> copied = make("COPIED.DBF");
+  std::unique_ptr<Table> by_text = make("BYTEXT.DBF");
+  struct Case {
+    const char* from;
+    std::string value;  // set as text; empty leaves the field blank
+    const char* to;
+  };
+  const Case cases[] = {
+      {"T", Utf8ToCp949("가나 "), "T"}, {"T", "", "T"},         {"N", "", "N"},       {"N", "0", "N"},
+      {"N", "-42", "N"},                {"N", "123456789", "W"}, {"D", "2.5", "W"},    {"D", "0.125", "W"},
+      {"D", "0.00000123", "D"},         {"D", "-0.5", "N"},      {"N", "1e17", "N"},   {"T", "12.5", "W"},
+      {"N", "77", "T"},                 {"W", "3.14", "D"},
+  };
+  for (const Case& c : cases) {
+    int from = source->FindField(c.from);
+    int to = copied->FindField(c.to);
+    ASSERT_TRUE(source->SetText(from, c.value).ok()) << c.from << " " << c.value;
+    Status direct = copied->CopyField(*source, from, to);
+    Status through_text = by_text->SetText(to, source->GetText(from));
+    EXPECT_EQ(direct.ok(), through_text.ok()) << c.from << " " << c.value << " to " << c.to;
+    EXPECT_EQ(copied->DisplayText(to), by_text->DisplayText(to)) << c.from << " " << c.value << " to " << c.to;
+  }
 }
 
 TEST_F(TableTest, NavigationSkipsDeletedRecordsAndKeepsTheEdges) {
