@@ -280,7 +280,8 @@ Status IndexSet::CreateTags(const std::vector<TagDefinition>& definitions, uint3
   std::vector<TagIndex*> building;
   for (const auto& tag : built) building.push_back(tag.get());
   TAVREL_RETURN_IF_ERROR(BuildTags(building, record_count, read));
-  // The index is written whole below: every tag kept must be in memory.
+  // The index is written whole at the next flush, and a replaced tag must
+  // not be read back from the file before then: every tag kept is read now.
   EnsureAllLoaded();
   for (auto& tag : built) {
     auto same = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) {

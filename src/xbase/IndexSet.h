@@ -82,7 +82,8 @@ class IndexSet {
   // Adds or replaces a tag, building it over every record.
   Status CreateTag(const TagDefinition& definition, uint32_t record_count, const RecordReader& read);
   // Adds or replaces tags in the given order, building them all in one pass
-  // over the records. When a definition is refused nothing changes.
+  // over the records. When a definition is refused nothing changes. The
+  // file is left for the next Flush.
   Status CreateTags(const std::vector<TagDefinition>& definitions, uint32_t record_count,
                     const RecordReader& read);
   // Builds every tag again from the records.
