@@ -312,7 +312,7 @@ Status DbfFile::CreateTag(const TagDefinition& definition) { return CreateTags({
 Status DbfFile::CreateTags(const std::vector<TagDefinition>& definitions) {
   TAVREL_RETURN_IF_ERROR(CheckWritable());
   if (!exclusive()) return Status::Busy(name() + ": creating an index tag needs exclusive use");
-  TAVREL_RETURN_IF_ERROR(indexes_->CreateTags(definitions, record_count_, Reader()));
+  TAVREL_RETURN_IF_ERROR(indexes_->CreateTags(definitions));
   ++generation_;
   // The index file is written whole, so it waits for the commit: tags made
   // one after another then cost one write, not one each. No one else reads
@@ -322,6 +322,8 @@ Status DbfFile::CreateTags(const std::vector<TagDefinition>& definitions) {
   if (!definitions.empty()) new_tags_ = true;
   return Status::Ok();
 }
+
+Status DbfFile::EnsureTagBuilt(std::string_view name) { return indexes_->EnsureBuilt(name); }
 
 Status DbfFile::Reindex() {
   TAVREL_RETURN_IF_ERROR(CheckWritable());

@@ -86,13 +86,18 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
 
   // The tags of the table's compound index (empty when it has none).
   const IndexSet& indexes() const { return *indexes_; }
-  // Adds or replaces a tag, in use at once by every handle on the file. The
-  // compound index is written at the next WriteNewTags, Commit, Pack or
-  // Reindex, once for all the tags made until then. Needs exclusive use.
+  // Adds or replaces a tag, in use at once by every handle on the file. Its
+  // keys are built when it is first used or written, in one read of the
+  // records for all the tags made until then; the compound index is written
+  // at the next WriteNewTags, Commit, Pack or Reindex, once for all of them.
+  // Needs exclusive use.
   Status CreateTag(const TagDefinition& definition);
-  // As CreateTag for each of `definitions` in order, reading the records
-  // once. When one is refused nothing changes.
+  // As CreateTag for each of `definitions` in order. When one is refused
+  // nothing changes.
   Status CreateTags(const std::vector<TagDefinition>& definitions);
+  // Builds the keys of tag `name` now when it is a new tag not built yet,
+  // so that a failure to read the records is reported here.
+  Status EnsureTagBuilt(std::string_view name);
   // Builds every tag again from the records and writes the compound index.
   Status Reindex();
   // Compares every tag with the records (what an open does with an index

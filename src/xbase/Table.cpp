@@ -836,6 +836,7 @@ Status Table::ApplyOrder(std::string_view name) {
     UseRecordOrder();
     return Status::Ok();
   }
+  TAVREL_RETURN_IF_ERROR(file_->EnsureTagBuilt(name));
   const TagIndex* tag = file_->indexes().Find(name);
   if (!tag) return Status::NotFound(file_->name() + ": no index tag " + std::string(name));
   ordering_.UseTag(tag);

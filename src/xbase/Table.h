@@ -200,14 +200,15 @@ class Table {
   // each (none for an index that describes the table). Nothing changes.
   Result<std::vector<std::string>> CheckIndex();
   // Adds or replaces a tag; needs an exclusive open. The tag is in use at
-  // once; the compound index file is written at the next Commit (which
-  // reports a failure to write it) or else at Close, once for all the tags
-  // made until then.
+  // once. Its keys are built when an order first uses it or the index is
+  // written, in one read of the records for all the tags made until then,
+  // and the compound index file is written at the next Commit (which
+  // reports a failure to build or write it) or else at Close, once for all
+  // of them.
   Status CreateTag(const TagDefinition& definition);
   Status CreateTag(std::string_view name, std::string_view expression);
-  // Adds or replaces several tags in order, reading the records once; when
-  // one is refused nothing changes. Needs an exclusive open; written as
-  // CreateTag's are.
+  // Adds or replaces several tags in order; when one is refused nothing
+  // changes. Needs an exclusive open; built and written as CreateTag's are.
   Status CreateTags(const std::vector<TagDefinition>& definitions);
   // Builds every tag again; needs an exclusive open.
   Status Reindex();

@@ -492,6 +492,85 @@ TEST_F(TableIndexTest, AProcessKilledBeforeWritingTheIndexLeavesNoStaleOrder) {
   EXPECT_EQ(Codes(table), (std::vector<std::string>{"A", "B"}));
 }
 
+// Walks the handle's order, a tag keyed by CODE, and expects the codes of
+// every visible record, sorted; the order stays as it was.
+void ExpectWalkInCodeOrder(Table& table) {
+  const std::vector<std::string> walked = Codes(table);
+  const std::string order = table.Order();
+  ASSERT_TRUE(table.SetOrder("").ok());
+  std::vector<std::string> expected = Codes(table);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(walked, expected);
+  ASSERT_TRUE(table.SetOrder(order).ok());
+}
+
+// A new tag is built from the records when first used: what changed since
+// it was made is in it, and what changes after is kept in it.
+TEST_F(TableIndexTest, ANewTagHoldsTheChangesBeforeAndAfterItsFirstUse) {
+  Table table;
+  ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+  Add(table, "B", 1, "X");
+  Add(table, "A", 2, "Y");
+  Add(table, "C", 3, "Z");
+  // The order a handle walks is walked as replaced at once.
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  ASSERT_TRUE(table.CreateTag("CODE2", "CODE1").ok());
+  EXPECT_EQ(Codes(table, "CODE1"), (std::vector<std::string>{"X", "Y", "Z"}));
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a record added", [&] { Add(table, "0", 4, "W"); }},
+      {"a key edited",
+       [&] {
+         ASSERT_TRUE(table.SetRecNo(1).ok());
+         ASSERT_TRUE(table.Edit().ok());
+         ASSERT_TRUE(table.SetText("CODE", "D").ok());
+         ASSERT_TRUE(table.Post().ok());
+       }},
+      {"a record not written yet",
+       [&] {
+         ASSERT_TRUE(table.AppendBlank().ok());
+         ASSERT_TRUE(table.SetText("CODE", "BB").ok());
+       }},
+      {"a pack",
+       [&] {
+         ASSERT_TRUE(table.SetRecNo(2).ok());
+         ASSERT_TRUE(table.Delete().ok());
+         ASSERT_TRUE(table.Pack().ok());
+       }},
+      {"a zap",
+       [&] {
+         ASSERT_TRUE(table.Zap().ok());
+         Add(table, "Z", 1, "Z");
+       }},
+  };
+  int added = 0;
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(table.SetOrder("").ok());
+    ASSERT_TRUE(table.CreateTag("NEW", "CODE").ok());
+    ASSERT_TRUE(table.CreateTag("NEWSEQ", "STR(SEQ, 6, 0)").ok());
+    change();
+    ASSERT_TRUE(table.SetOrder("NEW").ok());
+    ExpectWalkInCodeOrder(table);
+    Add(table, "N" + std::to_string(++added), 9, "N");
+    ExpectWalkInCodeOrder(table);
+  }
+  ASSERT_TRUE(table.SetOrder("").ok());
+  ASSERT_TRUE(table.CreateTag("LAST", "CODE1").ok());  // first used by the write
+  ASSERT_TRUE(table.Commit().ok());
+  table.Close();
+
+  ASSERT_TRUE(table.Open(path_).ok());
+  ASSERT_TRUE(table.SetOrder("NEW").ok());
+  ExpectWalkInCodeOrder(table);
+  for (const auto& [tag, codes] : {std::pair{"NEWSEQ", std::vector<std::string>{"Z", "N5"}},
+                                   std::pair{"LAST", std::vector<std::string>{"N5", "Z"}}}) {
+    ASSERT_TRUE(table.SetOrder(tag).ok());
+    EXPECT_EQ(Codes(table), codes) << tag;
+  }
+  EXPECT_TRUE(table.IndexProblems().empty()) << table.IndexProblems()[0];
+}
+
 // Runs `work` on a handle in a child process that is killed as soon as the
 // work is done, the handle still open, so that nothing the work left to a
 // commit or a close is written; false when the work failed or the child
