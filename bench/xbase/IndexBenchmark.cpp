@@ -73,7 +73,9 @@ Result<std::filesystem::path> IndexedItemTable() {
 }
 
 // The four tags one after another (state.range(0) == 0), as the command line
-// and the table preparation make them, or all at once (1).
+// and the table preparation make them, or all at once (1), until the Commit
+// that has them stored in the index file: when the file is written is the
+// engine's choice, and its cost is part of making the tags.
 void BM_BuildFourTags(benchmark::State& state) {
   ScratchDir directory;
   auto path = CopyOfItemTable(directory, "BUILD.DBF");
@@ -91,6 +93,7 @@ void BM_BuildFourTags(benchmark::State& state) {
     state.ResumeTiming();
 
     if (status.ok()) status = state.range(0) == 0 ? CreateTags(table) : CreateTagsAtOnce(table);
+    if (status.ok()) status = table.Commit();
 
     state.PauseTiming();
     table.Close();

@@ -89,7 +89,7 @@ Status BuildTags(const DbfOptions& options, std::FILE* err) {
   for (const auto& [name, expression] : options.tags) {
     TAVREL_RETURN_IF_ERROR(table.CreateTag(name, expression).WithContext("tag " + name));
   }
-  return Status::Ok();
+  return table.Commit();
 }
 
 // Compares every tag with the records; one JSON object, {"problems": [...]},

@@ -97,6 +97,7 @@ Opened BuildIndex(DataModuleTav10& module, xbase::Table& handle, const fs::path&
   }
   Status status = handle.Pack();
   if (status.ok()) status = handle.CreateTags(tags);
+  if (status.ok()) status = handle.Commit();
   // Should sharing or the keeper's open fail, the final open reads the file
   // as it would have without a keeper.
   if (status.ok() && keeper && handle.IndexProblems().empty() && handle.Share().ok()) {
@@ -179,6 +180,7 @@ Migration StartSummaryMigration(DataModuleTav10& module, std::string_view open_m
   if (!OpenTable(old, aside, "T", module.interaction())) return Migration::kFailed;
   Status status = old.Pack();
   if (status.ok()) status = old.CreateTag("CODE", "STR(SEQ, 3, 0)");
+  if (status.ok()) status = old.Commit();
   old.Close();
   if (!status.ok()) {
     ReportEngineError(module, status);

@@ -101,6 +101,7 @@ Status WriteDefinitionTable(const std::filesystem::path& path, DefinitionKind ki
   if (kind == DefinitionKind::kFields || kind == DefinitionKind::kVariables) {
     TAVREL_RETURN_IF_ERROR(table.CreateTag("SEQNO", "WSEQNO"));
   }
+  TAVREL_RETURN_IF_ERROR(table.Commit());
   table.Close();
   return Status::Ok();
 }

@@ -277,6 +277,22 @@ Status DbfFile::WriteCountAndDate() {
 Status DbfFile::Commit() {
   TAVREL_RETURN_IF_ERROR(Flush());
   if (!cache_ || !indexes_ || !file_->IsWritable()) return Status::Ok();
+  return WriteIndex();
+}
+
+Status DbfFile::WriteNewTags() {
+  TAVREL_RETURN_IF_ERROR(Flush());
+  return new_tags_ ? WriteIndex() : Status::Ok();
+}
+
+Status DbfFile::WriteIndex() {
+  TAVREL_RETURN_IF_ERROR(indexes_->Flush(CurrentStamp()));
+  if (!new_tags_) return Status::Ok();
+  // Only now: a table marked for an index that is not there yet fails to
+  // open in other engines.
+  TAVREL_RETURN_IF_ERROR(MarkStructuralIndex());
+  new_tags_ = false;
+  // The mark changed the table after the index was stamped.
   return indexes_->Flush(CurrentStamp());
 }
 
@@ -296,21 +312,25 @@ Status DbfFile::CreateTag(const TagDefinition& definition) { return CreateTags({
 Status DbfFile::CreateTags(const std::vector<TagDefinition>& definitions) {
   TAVREL_RETURN_IF_ERROR(CheckWritable());
   if (!exclusive()) return Status::Busy(name() + ": creating an index tag needs exclusive use");
-  TAVREL_RETURN_IF_ERROR(Flush());
-  TAVREL_RETURN_IF_ERROR(indexes_->CreateTags(definitions, record_count_, Reader()));
+  TAVREL_RETURN_IF_ERROR(indexes_->CreateTags(definitions));
   ++generation_;
-  TAVREL_RETURN_IF_ERROR(indexes_->Flush(CurrentStamp()));
-  TAVREL_RETURN_IF_ERROR(MarkStructuralIndex());
-  // The mark changed the table after the index was stamped.
-  return indexes_->Flush(CurrentStamp());
+  // The index file is written whole, so it waits for the commit: tags made
+  // one after another then cost one write, not one each. No one else reads
+  // the file meanwhile (the table is ours alone), and a process that dies
+  // first leaves it as it was before these tags, still describing the table
+  // or, once a record was written, no longer stamped as doing so.
+  if (!definitions.empty()) new_tags_ = true;
+  return Status::Ok();
 }
+
+Status DbfFile::EnsureTagBuilt(std::string_view name) { return indexes_->EnsureBuilt(name); }
 
 Status DbfFile::Reindex() {
   TAVREL_RETURN_IF_ERROR(CheckWritable());
   TAVREL_RETURN_IF_ERROR(Flush());
   TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
   ++generation_;
-  return indexes_->Flush(CurrentStamp());
+  return WriteIndex();
 }
 
 Status DbfFile::Reload() {
@@ -364,7 +384,7 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
     }
     ++generation_;
     TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
-    return indexes_->Flush(CurrentStamp());
+    return WriteIndex();
   }
   TAVREL_RETURN_IF_ERROR(indexes_->BeginChange());
   std::filesystem::path temporary = path_;
@@ -418,7 +438,7 @@ Status DbfFile::Pack(std::vector<uint32_t>* renumber) {
   header_dirty_ = end_dirty_ = false;
   ++generation_;
   TAVREL_RETURN_IF_ERROR(indexes_->Rebuild(record_count_, Reader()));
-  return indexes_->Flush(CurrentStamp());
+  return WriteIndex();
 }
 
 Status DbfFile::Zap() {

@@ -66,8 +66,12 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   // and date. The compound index is left for Commit: it is checked against
   // the records whenever it is opened, so a stale one is never trusted.
   Status Flush();
-  // Flush, and write the compound index when its tags changed.
+  // Flush, and write the compound index when its tags or keys changed.
   Status Commit();
+  // Flush, and write the compound index when tags were created since it was
+  // last written: the one write such tags wait for, which their owner must
+  // hear about. Keys changed by records alone are left for Commit.
+  Status WriteNewTags();
   // Reads the file again as another process may have left it.
   Status Reload();
   // Turns exclusive use into shared use, everything pending written first.
@@ -82,11 +86,18 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
 
   // The tags of the table's compound index (empty when it has none).
   const IndexSet& indexes() const { return *indexes_; }
-  // Adds or replaces a tag and writes the compound index. Needs exclusive use.
+  // Adds or replaces a tag, in use at once by every handle on the file. Its
+  // keys are built when it is first used or written, in one read of the
+  // records for all the tags made until then; the compound index is written
+  // at the next WriteNewTags, Commit, Pack or Reindex, once for all of them.
+  // Needs exclusive use.
   Status CreateTag(const TagDefinition& definition);
-  // As CreateTag for each of `definitions` in order, reading the records and
-  // writing the compound index once. When one is refused nothing changes.
+  // As CreateTag for each of `definitions` in order. When one is refused
+  // nothing changes.
   Status CreateTags(const std::vector<TagDefinition>& definitions);
+  // Builds the keys of tag `name` now when it is a new tag not built yet,
+  // so that a failure to read the records is reported here.
+  Status EnsureTagBuilt(std::string_view name);
   // Builds every tag again from the records and writes the compound index.
   Status Reindex();
   // Compares every tag with the records (what an open does with an index
@@ -104,6 +115,9 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   IndexSet::RecordReader Reader();
   // The table file as it is on disk now, for the index's stamp.
   TableStamp CurrentStamp();
+  // Writes the compound index when its tags or keys changed, and marks the
+  // table as carrying it once tags were created.
+  Status WriteIndex();
   Status MarkStructuralIndex();
   // Whether the file holds no deleted record and ends with the end mark right
   // after the last record: what Pack would write.
@@ -128,6 +142,7 @@ class DbfFile : public std::enable_shared_from_this<DbfFile> {
   FieldNameIndex field_index_;
   bool header_dirty_ = false;
   bool end_dirty_ = false;
+  bool new_tags_ = false;  // tags created since the compound index was last written
   uint64_t generation_ = 0;
 };
 

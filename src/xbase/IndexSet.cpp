@@ -53,12 +53,34 @@ IndexSet::~IndexSet() = default;
 
 const TagIndex* IndexSet::Find(std::string_view name) const {
   for (size_t i = 0; i < tags_.size(); ++i) {
-    if (EqualsIgnoringAsciiCase(tags_[i]->name(), name)) {
-      EnsureLoaded(i);
-      return tags_[i].get();
+    if (!EqualsIgnoringAsciiCase(tags_[i]->name(), name)) continue;
+    EnsureLoaded(i);
+    Status built = const_cast<IndexSet*>(this)->EnsureBuilt(name);
+    if (!built.ok()) {
+      AddProblem(path_.filename().string() + ": tag " + tags_[i]->name() +
+                 " could not be built: " + built.message());
     }
+    return tags_[i].get();
   }
   return nullptr;
+}
+
+bool IndexSet::IsUnbuilt(const TagIndex* tag) const {
+  return std::find(unbuilt_.begin(), unbuilt_.end(), tag) != unbuilt_.end();
+}
+
+Status IndexSet::EnsureBuilt(std::string_view name) {
+  bool wanted = std::any_of(unbuilt_.begin(), unbuilt_.end(), [&](const TagIndex* tag) {
+    return EqualsIgnoringAsciiCase(tag->name(), name);
+  });
+  return wanted ? BuildNewTags() : Status::Ok();
+}
+
+Status IndexSet::BuildNewTags() {
+  if (unbuilt_.empty()) return Status::Ok();
+  TAVREL_RETURN_IF_ERROR(BuildTags(unbuilt_, count_(), read_));
+  unbuilt_.clear();
+  return Status::Ok();
 }
 
 std::vector<std::string> IndexSet::TagNames() const {
@@ -119,6 +141,7 @@ Status IndexSet::Load(const TableStamp& stamp, const RecordReader& read, const R
   read_ = read;
   count_ = count;
   tags_.clear();
+  unbuilt_.clear();
   problems_.clear();
   damage_ = Status::Ok();
   dirty_ = changed_ = false;
@@ -260,13 +283,9 @@ Result<std::vector<std::string>> IndexSet::Check() {
   return checked.problems_;
 }
 
-Status IndexSet::CreateTag(const TagDefinition& definition, uint32_t record_count,
-                           const RecordReader& read) {
-  return CreateTags({definition}, record_count, read);
-}
+Status IndexSet::CreateTag(const TagDefinition& definition) { return CreateTags({definition}); }
 
-Status IndexSet::CreateTags(const std::vector<TagDefinition>& definitions, uint32_t record_count,
-                            const RecordReader& read) {
+Status IndexSet::CreateTags(const std::vector<TagDefinition>& definitions) {
   std::vector<std::unique_ptr<TagIndex>> built;
   for (const TagDefinition& definition : definitions) {
     if (definition.name.empty() || definition.name.size() > 10) {
@@ -277,21 +296,25 @@ Status IndexSet::CreateTags(const std::vector<TagDefinition>& definitions, uint3
     if (!tag.ok()) return tag.status();
     built.push_back(std::make_unique<TagIndex>(std::move(*tag)));
   }
-  std::vector<TagIndex*> building;
-  for (const auto& tag : built) building.push_back(tag.get());
-  TAVREL_RETURN_IF_ERROR(BuildTags(building, record_count, read));
-  // The index is written whole below: every tag kept must be in memory.
+  // The index is written whole at the next flush, and a replaced tag must
+  // not be read back from the file before then: every tag kept is read now.
   EnsureAllLoaded();
   for (auto& tag : built) {
     auto same = std::find_if(tags_.begin(), tags_.end(), [&](const auto& t) {
       return EqualsIgnoringAsciiCase(t->name(), tag->name());
     });
+    TagIndex* placed = nullptr;
     if (same != tags_.end()) {
       **same = std::move(*tag);  // in place: handles hold pointers to the tag
+      placed = same->get();
     } else {
       tags_.push_back(std::move(tag));
       unread_.emplace_back();
+      placed = tags_.back().get();
     }
+    // Built later, with the other new tags: reading the records is the
+    // cost, and tags made one after another should pay it once.
+    if (!IsUnbuilt(placed)) unbuilt_.push_back(placed);
     dirty_ = true;
   }
   return Status::Ok();
@@ -302,6 +325,7 @@ Status IndexSet::Rebuild(uint32_t record_count, const RecordReader& read) {
   std::vector<TagIndex*> tags;
   for (auto& tag : tags_) tags.push_back(tag.get());
   TAVREL_RETURN_IF_ERROR(BuildTags(tags, record_count, read));
+  unbuilt_.clear();
   dirty_ = dirty_ || !tags_.empty();
   return Status::Ok();
 }
@@ -309,6 +333,8 @@ Status IndexSet::Rebuild(uint32_t record_count, const RecordReader& read) {
 void IndexSet::SetRecord(uint32_t number, std::string_view record) {
   EnsureAllLoaded();
   for (auto& tag : tags_) {
+    // Its build reads the record as written now.
+    if (!unbuilt_.empty() && IsUnbuilt(tag.get())) continue;
     uint64_t before = tag->version();
     tag->SetRecord(number, record);
     dirty_ = dirty_ || tag->version() != before;
@@ -322,6 +348,7 @@ void IndexSet::Truncate(uint32_t count) {
     EnsureAllLoaded();
   }
   for (auto& tag : tags_) {
+    if (!unbuilt_.empty() && IsUnbuilt(tag.get())) continue;  // its build reads the table as cut
     if (count == 0) {
       tag->Clear();
     } else {
@@ -354,6 +381,7 @@ Status IndexSet::WriteStamp(const TableStamp& stamp) {
 
 Status IndexSet::Flush(const TableStamp& stamp) {
   if (tags_.empty()) return Status::Ok();
+  TAVREL_RETURN_IF_ERROR(BuildNewTags());
   if (!dirty_) {
     // Unchanged keys over a changed table (a field no tag reads): the file
     // still describes the table, and says so again. A file with damage

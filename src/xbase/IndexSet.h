@@ -68,8 +68,10 @@ class IndexSet {
   Result<std::vector<std::string>> Check();
 
   bool empty() const { return tags_.empty(); }
-  // The tag named `name` (any case), or nullptr. Its keys are read on first
-  // use, and damage found then is reported as Load reports it.
+  // The tag named `name` (any case), or nullptr. Its keys are read (or, for
+  // a new tag, built) on first use, and damage or a failed build found then
+  // is reported as Load reports it; EnsureBuilt first reports a failed
+  // build as an error instead.
   const TagIndex* Find(std::string_view name) const;
   std::vector<std::string> TagNames() const;
   // What was wrong with the file when it was loaded, one line each.
@@ -79,12 +81,18 @@ class IndexSet {
   // (until the tags are next written).
   const Status& damage() const { return damage_; }
 
-  // Adds or replaces a tag, building it over every record.
-  Status CreateTag(const TagDefinition& definition, uint32_t record_count, const RecordReader& read);
-  // Adds or replaces tags in the given order, building them all in one pass
-  // over the records. When a definition is refused nothing changes.
-  Status CreateTags(const std::vector<TagDefinition>& definitions, uint32_t record_count,
-                    const RecordReader& read);
+  // Adds or replaces a tag, as CreateTags does.
+  Status CreateTag(const TagDefinition& definition);
+  // Adds or replaces tags in the given order; when a definition is refused
+  // nothing changes. Their keys are built from the records as they are when
+  // first needed (EnsureBuilt, Find, Rebuild or Flush): every tag created
+  // until then in one pass over the records, however many calls made them.
+  // The file is left for the next Flush.
+  Status CreateTags(const std::vector<TagDefinition>& definitions);
+  // Builds the keys of tag `name` when it is a new tag not built yet,
+  // together with every other such tag. Errors are those of reading the
+  // records; the tags then stay to be built.
+  Status EnsureBuilt(std::string_view name);
   // Builds every tag again from the records.
   Status Rebuild(uint32_t record_count, const RecordReader& read);
   // A record was written or added.
@@ -105,6 +113,9 @@ class IndexSet {
  private:
   // Reads every record once and gives it to each of `tags`.
   Status BuildTags(const std::vector<TagIndex*>& tags, uint32_t record_count, const RecordReader& read);
+  // Builds every tag created and not built yet, in one pass over the records.
+  Status BuildNewTags();
+  bool IsUnbuilt(const TagIndex* tag) const;
   // Empty when `tag` matches what the file holds, else the problem.
   std::string CompareWithFile(TagIndex& tag, std::string_view bytes, uint32_t header_offset,
                               uint16_t key_length) const;
@@ -129,6 +140,9 @@ class IndexSet {
   mutable std::unique_ptr<MappedBytes> mapping_;
   mutable std::string bytes_;  // where the file cannot be mapped
   mutable std::string_view image_;
+  // Tags created since they were last built or written, whose keys are still
+  // to be built from the records.
+  std::vector<TagIndex*> unbuilt_;
   RecordReader read_;
   RecordCount count_;
   mutable std::vector<std::string> problems_;

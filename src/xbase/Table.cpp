@@ -129,11 +129,11 @@ Status Table::Share() {
 void Table::Close() {
   if (!IsActive()) return;
   // Close cannot report, and little waits for it: every Post writes its
-  // record through at once, and records added with AppendBlank are their
-  // owner's to Commit. What is left to write is the compound index, which
-  // every open checks against the records. An edit still pending is posted
-  // as a move would post it; an owner that needs to know it was stored
-  // posts it first.
+  // record through at once, and records added with AppendBlank and tags
+  // made with CreateTag are their owner's to Commit. What is left to write
+  // is the compound index, which every open checks against the records. An
+  // edit still pending is posted as a move would post it; an owner that
+  // needs to know it was stored posts it first.
   if (state_ == TableState::kEdit || state_ == TableState::kInsert) (void)Post();
   (void)file_->Commit();
   if (master_) std::erase(master_->details_, this);
@@ -480,7 +480,9 @@ void Table::DeferWrites() {
 Status Table::Commit() {
   TAVREL_RETURN_IF_ERROR(CheckBrowseMode());
   bulk_ = false;
-  return file_->Flush();
+  // Changed keys alone wait for Close: an open checks an index whose stamp
+  // the change cleared. A new tag is nowhere but in memory until written.
+  return file_->WriteNewTags();
 }
 
 Status Table::Pack() {
@@ -856,6 +858,7 @@ Status Table::ApplyOrder(std::string_view name) {
     UseRecordOrder();
     return Status::Ok();
   }
+  TAVREL_RETURN_IF_ERROR(file_->EnsureTagBuilt(name));
   const TagIndex* tag = file_->indexes().Find(name);
   if (!tag) return Status::NotFound(file_->name() + ": no index tag " + std::string(name));
   ordering_.UseTag(tag);

@@ -65,7 +65,7 @@ class Table {
               DamagedIndex damaged = DamagedIndex::kRepairInMemory);
   // Posts a pending edit, writes what is pending and releases the file. No
   // failure is reported: an owner that must know whether its last edit was
-  // stored posts it first.
+  // stored posts it first, and one that made tags commits them first.
   void Close();
   // Turns an exclusive open into a shared one without closing the file, so
   // the next shared opens of it in this process take it as it is in memory
@@ -118,7 +118,8 @@ class Table {
   // write each; other handles see them at once. For commands that change
   // many records and Commit at their end.
   void DeferWrites();
-  // Posts a pending edit and writes everything pending to the file.
+  // Posts a pending edit and writes everything pending to the file, and the
+  // compound index when tags were created since it was last written.
   Status Commit();
   // Removes deleted records for good; needs an exclusive open.
   Status Pack();
@@ -202,11 +203,16 @@ class Table {
   // does with an index it cannot take as current; the differences, one line
   // each (none for an index that describes the table). Nothing changes.
   Result<std::vector<std::string>> CheckIndex();
-  // Adds or replaces a tag; needs an exclusive open.
+  // Adds or replaces a tag; needs an exclusive open. The tag is in use at
+  // once. Its keys are built when an order first uses it or the index is
+  // written, in one read of the records for all the tags made until then,
+  // and the compound index file is written at the next Commit (which
+  // reports a failure to build or write it) or else at Close, once for all
+  // of them.
   Status CreateTag(const TagDefinition& definition);
   Status CreateTag(std::string_view name, std::string_view expression);
-  // Adds or replaces several tags in order, reading the records once; when
-  // one is refused nothing changes. Needs an exclusive open.
+  // Adds or replaces several tags in order; when one is refused nothing
+  // changes. Needs an exclusive open; built and written as CreateTag's are.
   Status CreateTags(const std::vector<TagDefinition>& definitions);
   // Builds every tag again; needs an exclusive open.
   Status Reindex();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace tavrel::xbase {
 namespace {
 
 using testing::FaultyFileSystem;
+using testing::MemoryFileSystem;
 
 const std::vector<FieldSpec> kFields = {
     {"CODE", 'C', 8, 0}, {"CST", 'N', 12, 2}, {"NOTE", 'M', 10, 0}};
@@ -141,6 +143,7 @@ TEST(FaultInjection, AFailedIndexWriteNeverLeavesAWrongOrder) {
       Table table(fs);
       ASSERT_TRUE(table.Open("I.DBF", ShareMode::kExclusive).ok());
       ASSERT_TRUE(table.CreateTag("CODE", "CODE").ok());
+      ASSERT_TRUE(table.Commit().ok()) << "the tag is stored before the writes start failing";
       fs.FailAfter(budget);
       bool failed = false;
       for (const char* code : {"B", "C", "A"}) {
@@ -174,6 +177,67 @@ TEST(FaultInjection, AFailedIndexWriteNeverLeavesAWrongOrder) {
       ASSERT_TRUE(table.Next().ok());
     }
     EXPECT_EQ(seen, *table.VisibleRecordCount()) << "every record is in the order";
+  }
+  EXPECT_TRUE(failed_once);
+}
+
+// Copies the files as a process that died now would leave them.
+void CopyFiles(MemoryFileSystem& from, MemoryFileSystem& to, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (from.Exists(name)) to.SetBytes(name, from.Bytes(name));
+  }
+}
+
+// Tags made one after another wait for the Commit, which writes them all or
+// reports why not; whatever it left, the next open finds a whole index (or
+// none) that walks every record in order.
+TEST(FaultInjection, AFailedWriteOfNewTagsIsReportedByTheCommit) {
+  bool failed_once = false;
+  for (int budget = 0; budget < 20; ++budget) {
+    SCOPED_TRACE("writes allowed: " + std::to_string(budget));
+    FaultyFileSystem fs;
+    ASSERT_TRUE(DbfFile::Create(fs, "T.DBF", kFields).ok());
+    Table table(fs);
+    ASSERT_TRUE(table.Open("T.DBF", ShareMode::kExclusive).ok());
+    for (const char* code : {"B", "C", "A"}) {
+      ASSERT_TRUE(table.Insert().ok());
+      ASSERT_TRUE(table.SetText("CODE", code).ok());
+      ASSERT_TRUE(table.Post().ok());
+    }
+    ASSERT_TRUE(table.CreateTag("CODE", "CODE").ok());
+    ASSERT_TRUE(table.CreateTag("CST", "STR(CST, 12, 2)").ok());
+    fs.FailAfter(budget);
+    Status committed = table.Commit();
+    fs.FailAfter(-1);
+    if (!committed.ok()) {
+      EXPECT_TRUE(committed.IsIoError()) << committed.ToString();
+      failed_once = true;
+    }
+
+    EXPECT_FALSE(fs.Exists("T.CDX.new")) << "an unfinished copy stayed behind";
+    MemoryFileSystem left;
+    CopyFiles(fs, left, {"T.DBF", "T.DBT", "T.CDX"});
+    const bool marked = (left.Bytes("T.DBF")[28] & 0x01) != 0;
+    Table reopened(left);
+    ASSERT_TRUE(reopened.Open("T.DBF").ok());
+    EXPECT_TRUE(reopened.IndexProblems().empty()) << reopened.IndexProblems()[0];
+    const std::vector<std::string> tags = reopened.TagNames();
+    EXPECT_TRUE(tags.empty() || tags == (std::vector<std::string>{"CODE", "CST"})) << tags.size();
+    EXPECT_TRUE(!marked || !tags.empty()) << "marked for an index that is not there";
+    if (committed.ok()) {
+      EXPECT_TRUE(marked && !tags.empty());
+      break;
+    }
+    // What failed is tried again by the next commit.
+    ASSERT_TRUE(table.Commit().ok());
+    table.Close();
+    Table again(fs);
+    ASSERT_TRUE(again.Open("T.DBF").ok());
+    EXPECT_EQ(again.TagNames(), (std::vector<std::string>{"CODE", "CST"}));
+    ASSERT_TRUE(again.SetOrder("CODE").ok());
+    ASSERT_TRUE(again.First().ok());
+    EXPECT_EQ(again.GetText("CODE"), "A");
+    EXPECT_TRUE(again.IndexProblems().empty());
   }
   EXPECT_TRUE(failed_once);
 }

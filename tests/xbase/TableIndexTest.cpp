@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -470,6 +471,37 @@ TEST_F(TableIndexTest, CreatesSeveralTagsAtOnceOrNoneOfThem) {
   EXPECT_EQ(Codes(table), (std::vector<std::string>{"A", "B", "C"}));
 }
 
+// Tags made one after another are in use at once, and reach the index file
+// together at the Commit: until then the file stays as it was.
+TEST_F(TableIndexTest, TagsMadeOneByOneReachTheFileTogetherAtTheCommit) {
+  Table table;
+  ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+  Add(table, "B", 3, "Y");
+  Add(table, "A", 1, "Z");
+  Add(table, "C", 2, "X");
+  const std::string before = testing::ReadFile(dir_ / "EMST10.CDX");
+  ASSERT_TRUE(table.CreateTag("BYSEQ", "STR(SEQ, 6, 0)").ok());
+  ASSERT_TRUE(table.CreateTag("CODE2", "CODE1").ok());  // replaced, in its place
+  ASSERT_TRUE(table.CreateTag(TagDefinition{"BACK", "CODE", "", false, true}).ok());
+  EXPECT_TRUE(testing::ReadFile(dir_ / "EMST10.CDX") == before) << "written before the commit";
+  const std::vector<std::string> orders = Orders(table);
+  EXPECT_EQ(orders, (std::vector<std::string>{"CODE: 2 1 3", "CODE1: 2 1 3", "CODE2: 3 1 2", "CODE3: 3 1 2",
+                                              "BYSEQ: 2 3 1", "BACK: 3 1 2"}));
+  ASSERT_TRUE(table.Commit().ok());
+  EXPECT_FALSE(testing::ReadFile(dir_ / "EMST10.CDX") == before) << "not written at the commit";
+  table.Close();
+
+  ASSERT_TRUE(table.Open(path_).ok());
+  EXPECT_TRUE(table.IndexProblems().empty()) << table.IndexProblems()[0];
+  EXPECT_EQ(table.TagExpression("CODE2"), "CODE1");
+  std::vector<std::string> reread = Orders(table);
+  EXPECT_TRUE(table.IndexProblems().empty()) << "the keys read from the file are the records'";
+  std::sort(reread.begin(), reread.end());  // the file lists its tags by name
+  std::vector<std::string> sorted = orders;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(reread, sorted);
+}
+
 TEST_F(TableIndexTest, AProcessKilledBeforeWritingTheIndexLeavesNoStaleOrder) {
   {
     Table table;
@@ -490,6 +522,151 @@ TEST_F(TableIndexTest, AProcessKilledBeforeWritingTheIndexLeavesNoStaleOrder) {
   ASSERT_TRUE(table.Open(path_).ok());
   ASSERT_TRUE(table.SetOrder("CODE2").ok());
   EXPECT_EQ(Codes(table), (std::vector<std::string>{"A", "B"}));
+}
+
+// Walks the handle's order, a tag keyed by CODE, and expects the codes of
+// every visible record, sorted; the order stays as it was.
+void ExpectWalkInCodeOrder(Table& table) {
+  const std::vector<std::string> walked = Codes(table);
+  const std::string order = table.Order();
+  ASSERT_TRUE(table.SetOrder("").ok());
+  std::vector<std::string> expected = Codes(table);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(walked, expected);
+  ASSERT_TRUE(table.SetOrder(order).ok());
+}
+
+// A new tag is built from the records when first used: what changed since
+// it was made is in it, and what changes after is kept in it.
+TEST_F(TableIndexTest, ANewTagHoldsTheChangesBeforeAndAfterItsFirstUse) {
+  Table table;
+  ASSERT_TRUE(table.Open(path_, ShareMode::kExclusive).ok());
+  Add(table, "B", 1, "X");
+  Add(table, "A", 2, "Y");
+  Add(table, "C", 3, "Z");
+  // The order a handle walks is walked as replaced at once.
+  ASSERT_TRUE(table.SetOrder("CODE2").ok());
+  ASSERT_TRUE(table.CreateTag("CODE2", "CODE1").ok());
+  EXPECT_EQ(Codes(table, "CODE1"), (std::vector<std::string>{"X", "Y", "Z"}));
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"a record added", [&] { Add(table, "0", 4, "W"); }},
+      {"a key edited",
+       [&] {
+         ASSERT_TRUE(table.SetRecNo(1).ok());
+         ASSERT_TRUE(table.Edit().ok());
+         ASSERT_TRUE(table.SetText("CODE", "D").ok());
+         ASSERT_TRUE(table.Post().ok());
+       }},
+      {"a record not written yet",
+       [&] {
+         ASSERT_TRUE(table.AppendBlank().ok());
+         ASSERT_TRUE(table.SetText("CODE", "BB").ok());
+       }},
+      {"a pack",
+       [&] {
+         ASSERT_TRUE(table.SetRecNo(2).ok());
+         ASSERT_TRUE(table.Delete().ok());
+         ASSERT_TRUE(table.Pack().ok());
+       }},
+      {"a zap",
+       [&] {
+         ASSERT_TRUE(table.Zap().ok());
+         Add(table, "Z", 1, "Z");
+       }},
+  };
+  int added = 0;
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(table.SetOrder("").ok());
+    ASSERT_TRUE(table.CreateTag("NEW", "CODE").ok());
+    ASSERT_TRUE(table.CreateTag("NEWSEQ", "STR(SEQ, 6, 0)").ok());
+    change();
+    ASSERT_TRUE(table.SetOrder("NEW").ok());
+    ExpectWalkInCodeOrder(table);
+    Add(table, "N" + std::to_string(++added), 9, "N");
+    ExpectWalkInCodeOrder(table);
+  }
+  ASSERT_TRUE(table.SetOrder("").ok());
+  ASSERT_TRUE(table.CreateTag("LAST", "CODE1").ok());  // first used by the write
+  ASSERT_TRUE(table.Commit().ok());
+  table.Close();
+
+  ASSERT_TRUE(table.Open(path_).ok());
+  ASSERT_TRUE(table.SetOrder("NEW").ok());
+  ExpectWalkInCodeOrder(table);
+  for (const auto& [tag, codes] : {std::pair{"NEWSEQ", std::vector<std::string>{"Z", "N5"}},
+                                   std::pair{"LAST", std::vector<std::string>{"N5", "Z"}}}) {
+    ASSERT_TRUE(table.SetOrder(tag).ok());
+    EXPECT_EQ(Codes(table), codes) << tag;
+  }
+  EXPECT_TRUE(table.IndexProblems().empty()) << table.IndexProblems()[0];
+}
+
+// Runs `work` on a handle in a child process that is killed as soon as the
+// work is done, the handle still open, so that nothing the work left to a
+// commit or a close is written; false when the work failed or the child
+// was not killed.
+bool RunAndKill(const std::function<bool(Table&)>& work) {
+  pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    Table table;
+    if (!work(table)) _exit(1);
+    kill(getpid(), SIGKILL);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool AddInChild(Table& table, const char* code) {
+  return table.Insert().ok() && table.SetText("CODE", code).ok() && table.Post().ok();
+}
+
+// A process that dies before the commit loses the tags it made, and only
+// them: the index it leaves is the one it found, still trusted while the
+// records are as they were, and checked against them once one was written.
+TEST_F(TableIndexTest, AProcessKilledBeforeItsCommitLeavesTheIndexItFound) {
+  {
+    Table table;
+    ASSERT_TRUE(table.Open(path_).ok());
+    Add(table, "B", 1, "X");
+    Add(table, "A", 2, "Y");
+  }
+  const std::vector<std::string> four = {"CODE", "CODE1", "CODE2", "CODE3"};
+  for (bool write_record : {false, true}) {
+    SCOPED_TRACE(write_record ? "tags, then a record" : "tags alone");
+    ASSERT_TRUE(RunAndKill([&](Table& table) {
+      bool ok = table.Open(path_, ShareMode::kExclusive).ok() && table.CreateTag("NEW", "CODE1").ok() &&
+                table.CreateTag("CODE2", "CODE1").ok() && table.SetOrder("NEW").ok();
+      return ok && (!write_record || AddInChild(table, "0"));
+    }));
+    Table table;
+    ASSERT_TRUE(table.Open(path_).ok());
+    EXPECT_EQ(table.TagNames(), four);
+    EXPECT_EQ(table.TagExpression("CODE2"), "CODE");
+    ASSERT_TRUE(table.SetOrder("CODE2").ok());
+    const std::vector<std::string> codes =
+        write_record ? std::vector<std::string>{"0", "A", "B"} : std::vector<std::string>{"A", "B"};
+    EXPECT_EQ(Codes(table), codes);
+    EXPECT_EQ(table.IndexProblems().empty(), !write_record)
+        << "an index that no longer describes the table is checked and rebuilt";
+  }
+
+  // A table that had no index is not left marked as having one.
+  auto plain = dir_ / "PLAIN.DBF";
+  ASSERT_TRUE(DbfFile::Create(*FileSystem::Default(), plain, {{"CODE", 'C', 4, 0}}).ok());
+  ASSERT_TRUE(RunAndKill([&](Table& table) {
+    return table.Open(plain, ShareMode::kExclusive).ok() && table.CreateTag("CODE", "CODE").ok() &&
+           AddInChild(table, "Z");
+  }));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "PLAIN.CDX"));
+  EXPECT_EQ(testing::ReadFile(plain)[28] & 0x01, 0) << "marked for an index that is not there";
+  Table table;
+  ASSERT_TRUE(table.Open(plain).ok());
+  EXPECT_TRUE(table.TagNames().empty());
+  EXPECT_EQ(Codes(table), (std::vector<std::string>{"Z"}));
 }
 
 TEST_F(TableIndexTest, HonoursConditionsUniqueAndDescendingTags) {
