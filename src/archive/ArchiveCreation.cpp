@@ -10,17 +10,23 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "archive/ArchiveResult.h"
 #include "archive/Crc32.h"
+#include "archive/DeflateBlocks.h"
 #include "archive/PieceTable.h"
 #include "archive/WorkerThreads.h"
 
@@ -83,20 +89,68 @@ struct Piece {
 };
 
 // Deflates pieces; one for each thread, its state reused piece after piece.
+// A piece is compressed as a whole buffer (libdeflate, several times the
+// speed of a stream), made to go on after its last block unless it ends its
+// member, and inflated back and compared before it is taken; a piece that
+// does not come back exactly is deflated by zlib as a stream after the 32 KiB
+// before it.
 class Deflater {
  public:
-  Deflater() { ready_ = deflateInit2(&stream_, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  Deflater()
+      : whole_(libdeflate_alloc_compressor(kLevel)), check_(libdeflate_alloc_decompressor()) {
+    ready_ = deflateInit2(&stream_, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
   ~Deflater() {
     if (ready_) deflateEnd(&stream_);
+    if (whole_) libdeflate_free_compressor(whole_);
+    if (check_) libdeflate_free_decompressor(check_);
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  // Compresses `input` after `dictionary` into `out`; the last piece of a
-  // member ends the stream, the others end on a byte boundary so that the
-  // next piece's blocks follow them.
+  // Compresses `input` (after `dictionary`, which it may refer to) into
+  // `out`; the last piece of a member ends the stream, the others end on a
+  // byte boundary so that the next piece's blocks follow them.
   int Compress(const char* dictionary, size_t dictionary_length, const char* input, size_t length, bool last,
                std::vector<char>& out) {
+    if (CompressWhole(input, length, last, out)) return kDone;
+    return CompressStream(dictionary, dictionary_length, input, length, last, out);
+  }
+
+ private:
+  bool CompressWhole(const char* input, size_t length, bool last, std::vector<char>& out) {
+    if (!whole_ || !check_) return false;
+    compressed_.resize(libdeflate_deflate_compress_bound(whole_, length));
+    size_t size = libdeflate_deflate_compress(whole_, input, length, compressed_.data(), compressed_.size());
+    if (size == 0) return false;
+    std::string_view stream(compressed_.data(), size);
+    std::optional<std::string> continued;
+    if (!last) {
+      continued = ContinueStream(stream);
+      if (!continued) return false;
+      stream = *continued;
+    }
+    if (!ComesBack(stream, last, input, length)) return false;
+    out.assign(stream.begin(), stream.end());
+    return true;
+  }
+
+  // Whether `stream` (given an end when it goes on) inflates to exactly the
+  // input.
+  bool ComesBack(std::string_view stream, bool last, const char* input, size_t length) {
+    checked_.assign(stream.begin(), stream.end());
+    if (!last) checked_.append("\x03\x00", 2);  // an empty last block
+    inflated_.resize(length);
+    size_t used = 0;
+    size_t produced = 0;
+    libdeflate_result result = libdeflate_deflate_decompress_ex(check_, checked_.data(), checked_.size(),
+                                                                inflated_.data(), length, &used, &produced);
+    return result == LIBDEFLATE_SUCCESS && used == checked_.size() && produced == length &&
+           (length == 0 || std::memcmp(inflated_.data(), input, length) == 0);
+  }
+
+  int CompressStream(const char* dictionary, size_t dictionary_length, const char* input, size_t length, bool last,
+                     std::vector<char>& out) {
     if (!ready_ || deflateReset(&stream_) != Z_OK) return kOutOfMemory;
     if (dictionary_length > 0 &&
         deflateSetDictionary(&stream_, reinterpret_cast<const Bytef*>(dictionary),
@@ -121,9 +175,13 @@ class Deflater {
     return kDone;
   }
 
- private:
   z_stream stream_{};
   bool ready_ = false;
+  libdeflate_compressor* whole_ = nullptr;
+  libdeflate_decompressor* check_ = nullptr;
+  std::vector<char> compressed_;
+  std::string checked_;
+  std::vector<char> inflated_;
 };
 
 class Creation {

@@ -5,18 +5,22 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <zip.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "archive/ArchiveResult.h"
 #include "archive/Crc32.h"
+#include "archive/DeflateBlocks.h"
 #include "archive/ExtractionLimits.h"
 #include "archive/MemberSelection.h"
 #include "archive/PieceTable.h"
@@ -440,6 +444,77 @@ TEST_F(Parcel32Test, AMemberReadInPiecesMustAgreeWithItsPieceTable) {
       EXPECT_TRUE(fs::is_empty(target)) << c.name;
     }
   }
+}
+
+// Raw deflate streams as the two compressors write them.
+std::string LibdeflateStream(const std::string& data, int level) {
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+  std::string out(libdeflate_deflate_compress_bound(compressor, data.size()), '\0');
+  out.resize(libdeflate_deflate_compress(compressor, data.data(), data.size(), out.data(), out.size()));
+  libdeflate_free_compressor(compressor);
+  return out;
+}
+
+std::string ZlibStream(const std::string& data, int level) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+std::string Inflated(const std::string& stream, size_t size) {
+  z_stream in{};
+  EXPECT_EQ(inflateInit2(&in, -MAX_WBITS), Z_OK);
+  std::string out(size + 1, '\0');
+  in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
+  in.avail_in = static_cast<uInt>(stream.size());
+  in.next_out = reinterpret_cast<Bytef*>(out.data());
+  in.avail_out = static_cast<uInt>(out.size());
+  int result = inflate(&in, Z_FINISH);
+  out.resize(in.total_out);
+  bool whole = result == Z_STREAM_END && in.avail_in == 0;
+  inflateEnd(&in);
+  return whole ? out : "<damaged>";
+}
+
+// Streams of either compressor, of stored, fixed and dynamic blocks (empty,
+// short, repetitive, noise, mixed), made to go on, join the next stream
+// into one that inflates to both inputs.
+TEST(DeflateBlocks, AStreamMadeToGoOnJoinsTheNext) {
+  std::string mixed = Filler(300000, false, 5) + Filler(70000, true, 6) + std::string(200000, ' ');
+  const std::string inputs[] = {"", "a", "abcabcabcabc", Filler(1 << 20, false, 1), Filler(100000, true, 2), mixed};
+  for (const std::string& first : inputs) {
+    for (int variant = 0; variant < 6; ++variant) {
+      std::string stream = variant < 3 ? LibdeflateStream(first, std::array{1, 6, 12}[variant])
+                                       : ZlibStream(first, std::array{1, 6, 9}[variant - 3]);
+      std::optional<FinalBlock> last = FindFinalBlock(stream);
+      ASSERT_TRUE(last) << "variant " << variant << ", " << first.size() << " bytes";
+      EXPECT_EQ((last->end_bit + 7) / 8, stream.size());
+      std::optional<std::string> continued = ContinueStream(stream);
+      ASSERT_TRUE(continued);
+      std::string second = Filler(5000, false, static_cast<uint32_t>(variant + 9));
+      std::string joined = *continued + LibdeflateStream(second, 6);
+      EXPECT_TRUE(Inflated(joined, first.size() + second.size()) == first + second)
+          << "variant " << variant << ", " << first.size() << " bytes";
+    }
+  }
+}
+
+TEST(DeflateBlocks, FindsNoLastBlockInADamagedStream) {
+  std::string stream = LibdeflateStream(Filler(200000, false, 3), 6);
+  ASSERT_TRUE(FindFinalBlock(stream));
+  EXPECT_FALSE(FindFinalBlock(stream.substr(0, stream.size() / 2))) << "cut short";
+  EXPECT_FALSE(FindFinalBlock(stream + "x")) << "more after the last block";
+  EXPECT_FALSE(FindFinalBlock(std::string(1, '\x07'))) << "block type 3";
+  EXPECT_FALSE(FindFinalBlock(std::string("\x01\x05\x00\x00\x00", 5))) << "stored lengths that disagree";
+  EXPECT_FALSE(ContinueStream(""));
 }
 
 TEST(PieceTable, IsTakenOnlyWhenItAgreesWithItsMember) {
