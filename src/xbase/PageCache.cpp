@@ -123,7 +123,12 @@ bool PageCache::TakesFromMapping(uint64_t offset) const {
 }
 
 Status PageCache::Read(uint64_t offset, size_t length, char* dst) {
-  if (pages_.empty() && offset + length <= Mapped().size() && TakesFromMapping(offset)) {
+  // A read that goes on where the last one ended is a scan, wherever it
+  // started (a second pass over a table starts back at its first record):
+  // it reads from the mapping, not a page at a time from the file.
+  bool continues = offset == last_read_end_;
+  last_read_end_ = offset + length;
+  if (pages_.empty() && offset + length <= Mapped().size() && (continues || TakesFromMapping(offset))) {
     std::memcpy(dst, Mapped().data() + offset, length);
     NoteMappedRead(offset, length);
     return Status::Ok();
@@ -139,7 +144,7 @@ Status PageCache::Read(uint64_t offset, size_t length, char* dst) {
     bool from_mapping = false;
     if (source) {
       source += in_page;
-    } else if (offset + take <= mapped.size() && TakesFromMapping(offset)) {
+    } else if (offset + take <= mapped.size() && (continues || TakesFromMapping(offset))) {
       source = mapped.data() + offset;
       from_mapping = true;
     } else {

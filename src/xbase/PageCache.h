@@ -94,6 +94,7 @@ class PageCache {
   std::array<uint64_t, kMappedWindows> mapped_windows_;
   size_t mapped_window_count_ = 0;
   uint64_t last_page_number_ = UINT64_MAX;
+  uint64_t last_read_end_ = UINT64_MAX;  // where the last Read ended
   Page* last_page_ = nullptr;
 };
 
