@@ -129,15 +129,31 @@ Status AnalysisComputation::TransferOneLine() {
       prices.expense[k] = sentences.GetFloat("EXPEN");
     }
     prices.labour = sentences.GetFloat("LABOR");
-  } else {
-    bool nested = code_class == kAnalysisClass;
-    xbase::Table& source = nested ? cursors_.headings : cursors_.resources;
-    Result<bool> found = data::FindWholeCode(source, item_code);
+  } else if (code_class == kAnalysisClass) {
+    Result<bool> found = data::FindWholeCode(cursors_.headings, item_code);
     if (!found.ok()) return found.status();
     if (!*found) return Status::Ok();
-    prices = ReadPrices(source, nested ? heading_fields_ : resource_fields_);
+    prices = ReadPrices(cursors_.headings, heading_fields_);
+  } else {
+    Result<std::optional<PriceSet>> resource = ResourcePrices(item_code);
+    if (!resource.ok()) return resource.status();
+    if (!*resource) return Status::Ok();
+    prices = **resource;
   }
   return WritePrices(lines, line_fields_, prices, overflows_);
+}
+
+// Looked up once a recalculation: the analyses' recalculation writes no
+// resource, and thousands of lines name the same few.
+Result<std::optional<PriceSet>> AnalysisComputation::ResourcePrices(const std::string& code) {
+  auto known = resource_prices_.find(code);
+  if (known != resource_prices_.end()) return known->second;
+  Result<bool> found = data::FindWholeCode(cursors_.resources, code);
+  if (!found.ok()) return found.status();
+  std::optional<PriceSet> prices;
+  if (*found) prices = ReadPrices(cursors_.resources, resource_fields_);
+  resource_prices_.emplace(code, prices);
+  return prices;
 }
 
 PriceSet AnalysisComputation::AmountsOfCurrentLine() const {

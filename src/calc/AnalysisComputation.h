@@ -4,9 +4,11 @@
 // items through the interpreter.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "calc/PriceSet.h"
 #include "data/Interaction.h"
@@ -60,6 +62,7 @@ class AnalysisComputation {
   Result<bool> FirstLine(std::string_view code);
   bool OnLineOf(std::string_view code) const;
   Status TransferOneLine();
+  Result<std::optional<PriceSet>> ResourcePrices(const std::string& code);
   Status ComputeRateRow(std::string_view code, char flag, bool& changed);
   PriceSet AmountsOfCurrentLine() const;
   Status ComputeOne(const std::string& code);
@@ -82,6 +85,7 @@ class AnalysisComputation {
   int line_rate_ = -1;
   // Computed with everything they use (a code is added only after its uses).
   std::set<std::string, std::less<>> computed_;
+  std::unordered_map<std::string, std::optional<PriceSet>> resource_prices_;
 };
 
 }  // namespace tavrel::calc

@@ -344,11 +344,24 @@ Status Recalculation::AddToMaterialList(const xbase::Table& source) {
   const char* const(&price_fields)[3] = source.FindField("CST1") >= 0 ? kBidPrices : kItemPrices;
   Result<bool> found = data::FindWholeCode(list, code);
   if (!found.ok()) return found.status();
+  // Most sources meet a row that has its prices and remark already: nothing
+  // to write.
+  if (*found && !MergeChangesListRow(list, source, price_fields)) return Status::Ok();
   TAVREL_RETURN_IF_ERROR(*found ? list.Edit() : list.Insert());
   Status status = *found ? MergeListRow(list, source, price_fields) : FillListRow(list, source, code, price_fields);
   if (status.ok()) status = list.Post();
   if (!status.ok()) list.Cancel();
   return status;
+}
+
+// Whether MergeListRow would change the row: a price still 0 that the
+// source has, or a blank remark the source fills.
+bool Recalculation::MergeChangesListRow(const xbase::Table& list, const xbase::Table& source,
+                                        const char* const (&price_fields)[3]) {
+  for (int k = 0; k < 3; ++k) {
+    if (list.GetFloat(kItemPrices[k]) == 0 && source.GetFloat(price_fields[k]) != 0) return true;
+  }
+  return IsBlank(list.GetTextView("REMARK")) && !IsBlank(source.GetTextView("REMARK"));
 }
 
 Status Recalculation::MergeListRow(xbase::Table& list, const xbase::Table& source,

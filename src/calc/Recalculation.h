@@ -94,6 +94,8 @@ class Recalculation {
   Status CollectItem(xbase::Table& item, Collected& collected);
   Status CollectAnalysisResources(const std::string& code, Collected& collected);
   Status AddToMaterialList(const xbase::Table& source);
+  static bool MergeChangesListRow(const xbase::Table& list, const xbase::Table& source,
+                                  const char* const (&price_fields)[3]);
   Status MergeListRow(xbase::Table& list, const xbase::Table& source, const char* const (&price_fields)[3]);
   Status FillListRow(xbase::Table& list, const xbase::Table& source, const std::string& code,
                      const char* const (&price_fields)[3]);
