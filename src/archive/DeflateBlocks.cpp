@@ -22,12 +22,7 @@ class BitReader {
   // The next `count` (at most 25) bits without taking them; past the end
   // they read as zeros, and Take then fails the walk.
   uint32_t Peek(int count) {
-    while (filled_ < count) {
-      uint64_t byte = next_byte_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_byte_]) : 0;
-      ++next_byte_;
-      buffer_ |= byte << filled_;
-      filled_ += 8;
-    }
+    if (filled_ < count) Refill();
     return static_cast<uint32_t>(buffer_ & ((uint64_t{1} << count) - 1));
   }
   // Takes `count` bits that a Peek of at least as many has brought in.
@@ -52,6 +47,28 @@ class BitReader {
     position_ = byte * 8;
   }
   uint64_t position() const { return position_; }
+
+  // Brings in whole bytes until at least 56 bits are held: eight at once
+  // while the input has them (the bits past those counted are the next
+  // bytes' own, so loading them again later changes nothing), one at a time
+  // near its end.
+  void Refill() {
+    if (next_byte_ + 8 <= bytes_.size()) {
+      uint64_t word = 0;
+      for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<unsigned char>(bytes_[next_byte_ + static_cast<size_t>(i)]);
+      buffer_ |= word << filled_;
+      int taken = (63 - filled_) / 8;
+      next_byte_ += static_cast<uint64_t>(taken);
+      filled_ += 8 * taken;
+      return;
+    }
+    while (filled_ <= 56) {
+      uint64_t byte = next_byte_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_byte_]) : 0;
+      ++next_byte_;
+      buffer_ |= byte << filled_;
+      filled_ += 8;
+    }
+  }
   bool overrun() const { return position_ > uint64_t{8} * bytes_.size(); }
 
  private:
