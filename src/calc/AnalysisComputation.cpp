@@ -83,8 +83,11 @@ Status AnalysisComputation::ComputeOne(const std::string& code) {
   Result<bool> heading = data::FindWholeCode(cursors_.headings, code);
   if (!heading.ok()) return heading.status();
   if (*heading) {
+    has_rate_rows_ = false;
     Status status = TransferLinePrices(code);
-    if (status.ok()) status = ComputeRateLines(code);
+    // The transfer has seen every line: without a percentage row the rate
+    // walk would only read them again.
+    if (status.ok() && has_rate_rows_) status = ComputeRateLines(code);
     if (status.ok()) status = SumAnalysisLines(code);
     return status;
   }
@@ -117,6 +120,7 @@ Status AnalysisComputation::TransferOneLine() {
   xbase::Table& lines = cursors_.lines;
   std::string item_code(lines.GetTextView(line_item_code_));
   int code_class = data::ItemCodeClass(item_code);
+  if (code_class == kRateClass) has_rate_rows_ = true;
   if (code_class == kRateClass || code_class == kSubtotalClass) return Status::Ok();
   PriceSet prices;
   if (code_class == kSentenceClass) {

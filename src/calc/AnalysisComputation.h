@@ -85,6 +85,7 @@ class AnalysisComputation {
   int line_rate_ = -1;
   // Computed with everything they use (a code is added only after its uses).
   std::set<std::string, std::less<>> computed_;
+  bool has_rate_rows_ = false;  // the lines TransferLinePrices went through had one
   std::unordered_map<std::string, std::optional<PriceSet>> resource_prices_;
 };
 
