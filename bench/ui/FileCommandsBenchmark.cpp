@@ -7,8 +7,6 @@
 // platform and painted at the end of each command.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <chrono>
@@ -105,19 +103,18 @@ void BM_OpenThroughFileCommands(benchmark::State& state) {
   OpenProgram* program = Shared();
   if (!program) return state.SkipWithError("the estimate could not be made");
   FrameWatch frames;
-  double longest_frame = 0;
   for (auto _ : state) {
     if (program->module->project().IsOpen()) Trigger(*program, "ActionFileClose");
     auto start = std::chrono::steady_clock::now();
     frames.Start();
     Trigger(*program, "ActionFileOpen");
-    longest_frame = std::max(longest_frame, frames.Stop());
+    frames.Stop();
     std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (!ProjectIsShown(*program)) return state.SkipWithError("the project did not open");
     state.SetIterationTime(took.count());
   }
   SetCounters(state, *program);
-  state.counters["longest_frame_ms"] = longest_frame;
+  state.counters["longest_frame_ms"] = frames.longest();
 }
 BENCHMARK(BM_OpenThroughFileCommands)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -128,18 +125,17 @@ void BM_SaveThroughFileCommands(benchmark::State& state) {
   if (!program->module->project().IsOpen()) Trigger(*program, "ActionFileOpen");
   if (!ProjectIsShown(*program)) return state.SkipWithError("the project did not open");
   FrameWatch frames;
-  double longest_frame = 0;
   for (auto _ : state) {
     program->module->project().modified = true;
     frames.Start();
     Trigger(*program, "ActionFileSave");
-    longest_frame = std::max(longest_frame, frames.Stop());
+    frames.Stop();
     if (program->module->project().modified || !ProjectIsShown(*program)) {
       return state.SkipWithError("the project was not saved");
     }
   }
   SetCounters(state, *program);
-  state.counters["longest_frame_ms"] = longest_frame;
+  state.counters["longest_frame_ms"] = frames.longest();
 }
 BENCHMARK(BM_SaveThroughFileCommands)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

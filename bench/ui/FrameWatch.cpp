@@ -14,15 +14,15 @@ FrameWatch::~FrameWatch() {
 
 void FrameWatch::Start() {
   watching_ = true;
-  longest_ = {};
   last_ = Clock::now();
 }
 
-double FrameWatch::Stop() {
+void FrameWatch::Stop() {
   Frame();
   watching_ = false;
-  return std::chrono::duration<double, std::milli>(longest_).count();
 }
+
+double FrameWatch::longest() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
 
 void FrameWatch::Frame() {
   if (!watching_) return;

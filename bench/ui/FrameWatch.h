@@ -18,8 +18,10 @@ class FrameWatch final : public QObject {
   FrameWatch& operator=(const FrameWatch&) = delete;
 
   void Start();
-  // The longest stretch without a frame since Start, in milliseconds.
-  double Stop();
+  // Ends a watch begun by Start.
+  void Stop();
+  // The longest stretch without a frame in any watch so far, in milliseconds.
+  double longest() const;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -145,16 +144,15 @@ void BM_RecalculateCommand(benchmark::State& state) {
   OpenProgram* program = Shared();
   if (!program) return state.SkipWithError("the estimate could not be opened");
   FrameWatch frames;
-  double longest_frame = 0;
   for (auto _ : state) {
     frames.Start();
     program->window->Action("ActionReCalculation")->trigger();
     Show(*program->window);
-    longest_frame = std::max(longest_frame, frames.Stop());
+    frames.Stop();
     if (program->interaction.shown() != 0) return state.SkipWithError("the recalculation failed");
   }
   SetCounters(state, *program);
-  state.counters["longest_frame_ms"] = longest_frame;
+  state.counters["longest_frame_ms"] = frames.longest();
 }
 BENCHMARK(BM_RecalculateCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -197,7 +195,6 @@ void BM_OpenBatchPriceWindow(benchmark::State& state) {
   if (!program) return state.SkipWithError("the estimate could not be opened");
   int list_rows = 0;
   FrameWatch frames;
-  double longest_frame = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bool ready = Reopen(*program);
@@ -208,13 +205,13 @@ void BM_OpenBatchPriceWindow(benchmark::State& state) {
     state.ResumeTiming();
     frames.Start();
     bool collected = OpenBatchWindow(*program, list_rows);
-    longest_frame = std::max(longest_frame, frames.Stop());
+    frames.Stop();
     if (!collected) return state.SkipWithError("the list was not collected");
     // The window's layout went to the settings file as it closed; that is
     // counted, as the user waits for it too.
   }
   SetCounters(state, *program, list_rows);
-  state.counters["longest_frame_ms"] = longest_frame;
+  state.counters["longest_frame_ms"] = frames.longest();
 }
 BENCHMARK(BM_OpenBatchPriceWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -230,17 +227,16 @@ void BM_ApplyListPrices(benchmark::State& state) {
   Show(*batch);
   if (!ListIsShown(*program, *batch)) return state.SkipWithError("the list was not collected");
   FrameWatch frames;
-  double longest_frame = 0;
   for (auto _ : state) {
     frames.Start();
     batch->Action("ActionNaeyukUpdate")->trigger();
     Show(*program->window);
     Show(*batch);
-    longest_frame = std::max(longest_frame, frames.Stop());
+    frames.Stop();
     if (!ListIsShown(*program, *batch)) return state.SkipWithError("the prices were not applied");
   }
   SetCounters(state, *program, batch->model()->rowCount());
-  state.counters["longest_frame_ms"] = longest_frame;
+  state.counters["longest_frame_ms"] = frames.longest();
 }
 BENCHMARK(BM_ApplyListPrices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

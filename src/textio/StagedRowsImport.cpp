@@ -47,6 +47,33 @@ Status SetAndPost(xbase::Table& table, std::string_view field, std::string_view 
   return status;
 }
 
+// The fields a row takes over, from the staging row's field to the target's:
+// the same names, the quantity also as the kept quantities, and the prices
+// into every price column an analysis line has.
+std::vector<std::pair<std::string, std::string>> CopiedFields(bool items) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const char* field : {"CODE", "SEQ", "CODE1", "NAME", "STAD", "UNIT", "QUAN", "REMARK", "SONJUK",
+                            "SONSAVE", "JUKYULL"}) {
+    fields.emplace_back(field, field);
+  }
+  fields.emplace_back("QUAN", "SQUAN");
+  for (int n = 1; n <= kMaxPercentageRows; ++n) {
+    std::string field = "JUK" + std::to_string(n);
+    fields.emplace_back(field, field);
+  }
+  if (items) {
+    fields.emplace_back("QUAN", "JUNQUAN");
+    for (const char* field : {"CST", "LABOR", "EXPEN", "JIGUPJAJE"}) fields.emplace_back(field, field);
+  } else {
+    for (const char* column : {"1", "2", "3", "4", "5", "LOW", "HIGH"}) {
+      fields.emplace_back("CST", std::string("CST") + column);
+      fields.emplace_back("EXPEN", std::string("EXPEN") + column);
+    }
+    for (const char* column : {"1", "LOW", "HIGH"}) fields.emplace_back("LABOR", std::string("LABOR") + column);
+  }
+  return fields;
+}
+
 }  // namespace
 
 const StagedLayout& ItemLayout() {
@@ -243,7 +270,11 @@ Status StagedRowsImport::CopyToTarget() {
     return Status::IoError(FileName(layout_.target) + " cannot be prepared");
   }
   change_handlers_(false);
+  // Looked up once a copy: some forty fields a row.
   copied_.clear();
+  for (const auto& [from, to] : CopiedFields(layout_.code_width == 12)) {
+    copied_.push_back({staging.FindField(from), target.FindField(to), to});
+  }
   // Every row is copied or the import fails: a bill missing some of its rows
   // would be saved over the user's text files without a word.
   Status status = data::ForEachRecord(staging, [&]() -> Status {
@@ -257,44 +288,7 @@ Status StagedRowsImport::CopyToTarget() {
   return status;
 }
 
-namespace {
-
-// The fields a row takes over, from the staging row's field to the target's:
-// the same names, the quantity also as the kept quantities, and the prices
-// into every price column an analysis line has.
-std::vector<std::pair<std::string, std::string>> CopiedFields(bool items) {
-  std::vector<std::pair<std::string, std::string>> fields;
-  for (const char* field : {"CODE", "SEQ", "CODE1", "NAME", "STAD", "UNIT", "QUAN", "REMARK", "SONJUK",
-                            "SONSAVE", "JUKYULL"}) {
-    fields.emplace_back(field, field);
-  }
-  fields.emplace_back("QUAN", "SQUAN");
-  for (int n = 1; n <= kMaxPercentageRows; ++n) {
-    std::string field = "JUK" + std::to_string(n);
-    fields.emplace_back(field, field);
-  }
-  if (items) {
-    fields.emplace_back("QUAN", "JUNQUAN");
-    for (const char* field : {"CST", "LABOR", "EXPEN", "JIGUPJAJE"}) fields.emplace_back(field, field);
-  } else {
-    for (const char* column : {"1", "2", "3", "4", "5", "LOW", "HIGH"}) {
-      fields.emplace_back("CST", std::string("CST") + column);
-      fields.emplace_back("EXPEN", std::string("EXPEN") + column);
-    }
-    for (const char* column : {"1", "LOW", "HIGH"}) fields.emplace_back("LABOR", std::string("LABOR") + column);
-  }
-  return fields;
-}
-
-}  // namespace
-
 Status StagedRowsImport::CopyRow(xbase::Table& staging, xbase::Table& target) {
-  // Looked up once a copy: some forty fields a row.
-  if (copied_.empty()) {
-    for (const auto& [from, to] : CopiedFields(layout_.code_width == 12)) {
-      copied_.push_back({staging.FindField(from), target.FindField(to), to});
-    }
-  }
   Status status;
   for (const CopiedField& field : copied_) {
     status = field.to >= 0 ? target.CopyField(staging, field.from, field.to)

@@ -64,7 +64,7 @@ class StagedRowsImport {
   std::function<void(bool)> change_handlers_;
   const StagedLayout& layout_;
   int generated_codes_ = 0;
-  std::vector<CopiedField> copied_;  // looked up at the first row of a copy
+  std::vector<CopiedField> copied_;  // looked up as a copy starts
   std::vector<std::string> unlinked_;  // percentage rows past the eighth
 };
 

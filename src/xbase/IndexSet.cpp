@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "xbase/PosixFileSystem.h"
 
@@ -147,27 +148,23 @@ Status IndexSet::Load(const TableStamp& stamp, const RecordReader& read, const R
   dirty_ = changed_ = false;
   on_disk_ = TableStamp();
   ForgetFile();
-  if (!fs_.Exists(path_)) return Status::Ok();
-  OpenOptions options;
-  options.write = false;
-  auto file = fs_.Open(path_, options);
-  if (!file.ok()) return file.status();
-  auto size = (*file)->Size();
-  if (!size.ok()) return size.status();
+  auto opened = OpenForReading();
+  if (!opened.ok()) return opened.status();
+  if (!opened->file) return Status::Ok();
   std::string name = path_.filename().string();
-  if (*size > (uint64_t{1} << 31)) {
+  if (opened->too_large) {
     // A file too large to be an index is damage; a failed read is not.
     AddProblem(name + ": too large; the table opens without its index");
     return Status::Ok();
   }
   // Mapped, the open reads only the pages of the directory; the tags' pages
   // are read when each tag is first used.
-  mapping_ = (*file)->MapForReading(*size);
+  mapping_ = opened->file->MapForReading(opened->size);
   if (mapping_) {
     image_ = mapping_->bytes();
   } else {
-    bytes_.resize(static_cast<size_t>(*size));
-    auto got = (*file)->ReadAt(0, bytes_.size(), bytes_.data());
+    bytes_.resize(static_cast<size_t>(opened->size));
+    auto got = opened->file->ReadAt(0, bytes_.size(), bytes_.data());
     if (!got.ok()) return got.status();
     bytes_.resize(*got);
     image_ = bytes_;
@@ -252,23 +249,33 @@ void IndexSet::EnsureLoaded(size_t i) const {
   if (std::none_of(unread_.begin(), unread_.end(), [](const auto& e) { return e.has_value(); })) ForgetFile();
 }
 
-void IndexSet::EnsureAllLoaded() const {
-  for (size_t i = 0; i < unread_.size(); ++i) EnsureLoaded(i);
-}
-
-Result<std::vector<std::string>> IndexSet::Check() {
-  std::vector<std::string> found;
-  if (!fs_.Exists(path_)) return found;
+Result<IndexSet::OpenedFile> IndexSet::OpenForReading() const {
+  OpenedFile opened;
+  if (!fs_.Exists(path_)) return opened;
   OpenOptions options;
   options.write = false;
   auto file = fs_.Open(path_, options);
   if (!file.ok()) return file.status();
   auto size = (*file)->Size();
   if (!size.ok()) return size.status();
+  opened.file = std::move(*file);
+  opened.size = *size;
+  opened.too_large = *size > (uint64_t{1} << 31);
+  return opened;
+}
+
+void IndexSet::EnsureAllLoaded() const {
+  for (size_t i = 0; i < unread_.size(); ++i) EnsureLoaded(i);
+}
+
+Result<std::vector<std::string>> IndexSet::Check() {
+  auto opened = OpenForReading();
+  if (!opened.ok()) return opened.status();
+  if (!opened->file) return std::vector<std::string>();
   std::string name = path_.filename().string();
-  if (*size > (uint64_t{1} << 31)) return std::vector<std::string>{name + ": too large"};
-  std::string bytes(static_cast<size_t>(*size), '\0');
-  auto got = (*file)->ReadAt(0, bytes.size(), bytes.data());
+  if (opened->too_large) return std::vector<std::string>{name + ": too large"};
+  std::string bytes(static_cast<size_t>(opened->size), '\0');
+  auto got = opened->file->ReadAt(0, bytes.size(), bytes.data());
   if (!got.ok()) return got.status();
   bytes.resize(*got);
   auto directory = ReadCdxDirectory(bytes, name);

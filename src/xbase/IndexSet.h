@@ -127,6 +127,15 @@ class IndexSet {
   void ForgetFile() const;
   Status WriteStamp(const TableStamp& stamp);
 
+  // The index file opened for reading, with its size; no file when there is
+  // none. `too_large` tells a file no index can be as large as.
+  struct OpenedFile {
+    std::unique_ptr<File> file;
+    uint64_t size = 0;
+    bool too_large = false;
+  };
+  Result<OpenedFile> OpenForReading() const;
+
   // Notes a problem of the file as loaded.
   void AddProblem(std::string problem) const;
 
